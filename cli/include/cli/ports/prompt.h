@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "cli/io_error.h"
+
+namespace ports {
+
+enum class Decision { Overwrite, Keep };
+
+// Questions on standard error, answers as lines from standard input. Callers ask only when
+// standard input is a terminal; the port does not test that.
+class Prompt {
+ public:
+  virtual ~Prompt() = default;
+  virtual cli::IoResult<std::string> ask(std::string_view question, std::string_view default_answer) = 0;
+  virtual cli::IoResult<Decision> decide(const std::filesystem::path& edited_file) = 0;
+  virtual cli::IoResult<bool> confirm(std::string_view question) = 0;
+};
+
+// The answer rules, free of input and output. Each takes the line as read, line feed included.
+std::string resolve_answer(std::string_view answer, std::string_view default_answer);
+Decision parse_decision(std::string_view answer);
+bool parse_confirm(std::string_view answer);
+// Removes every Unicode White_Space character from both ends of UTF-8 text.
+std::string_view trim_white_space(std::string_view text);
+
+class OsPrompt final : public Prompt {
+ public:
+  cli::IoResult<std::string> ask(std::string_view question, std::string_view default_answer) override;
+  cli::IoResult<Decision> decide(const std::filesystem::path& edited_file) override;
+  cli::IoResult<bool> confirm(std::string_view question) override;
+
+ private:
+  cli::IoResult<std::string> ask_line(std::string_view question);
+};
+
+}  // namespace ports
