@@ -16,3 +16,14 @@ class Registry {
 };
 
 }  // namespace ports
+
+namespace ports {
+
+// The registry carried inside the tool.
+class EmbeddedRegistry final : public Registry {
+ public:
+  cli::IoResult<std::string> index() override;
+  cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+};
+
+}  // namespace ports

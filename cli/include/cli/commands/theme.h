@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "cli/command.h"
+#include "cli/error.h"
+#include "cli/ports/fs.h"
+
+namespace commands::theme {
+
+cli::Result<void> run(ports::FileSystem& fs, const std::string& brand, const std::string& out, cli::Format format);
+
+}  // namespace commands::theme
