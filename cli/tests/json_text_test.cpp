@@ -13,7 +13,7 @@ TEST(JsonText, EscapesOnlyWhatJsonRequires) {
       {"plain/path", "\"plain/path\""},
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
       {"C:\\dir", "\"C:\\\\dir\""},
-      {std::string("a\nb\tc\rd\be\ff\x01g\x1f", 15), "\"a\\nb\\tc\\rd\\be\\ff\\u0001g\\u001f\""},
+      {std::string("a\nb\tc\rd\be\ff\x01g\x1f"), "\"a\\nb\\tc\\rd\\be\\ff\\u0001g\\u001f\""},
       {std::string("\0", 1), "\"\\u0000\""},
       {"gr\xC3\xBC\xC3\x9F \xE2\x80\x94 \x7F", "\"gr\xC3\xBC\xC3\x9F \xE2\x80\x94 \x7F\""},
   };
