@@ -9,6 +9,7 @@
 namespace cli {
 
 using emit::Format;
+using emit::format_name;
 
 struct InitOptions {
   std::optional<std::string> brand;

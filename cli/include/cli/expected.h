@@ -24,6 +24,12 @@ class [[nodiscard]] Expected {
   Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   template <class G>
   Expected(Unexpected<G> u) : state_(std::in_place_index<1>, E(std::move(u.error))) {}
+  // An I/O result passes up as a command result without unpacking.
+  template <class G>
+    requires(!std::is_same_v<G, E> && std::is_constructible_v<E, G>)
+  Expected(Expected<T, G> other)
+      : state_(other.ok() ? std::variant<T, E>(std::in_place_index<0>, std::move(other).value())
+                          : std::variant<T, E>(std::in_place_index<1>, E(std::move(other).error()))) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -51,6 +57,11 @@ class [[nodiscard]] Expected<void, E> {
   Expected() = default;
   template <class G>
   Expected(Unexpected<G> u) : error_(std::in_place, E(std::move(u.error))) {}
+  template <class G>
+    requires(!std::is_same_v<G, E> && std::is_constructible_v<E, G>)
+  Expected(Expected<void, G> other) {
+    if (!other.ok()) error_.emplace(std::move(other).error());
+  }
 
   bool ok() const { return !error_.has_value(); }
   explicit operator bool() const { return ok(); }
