@@ -70,21 +70,22 @@ TEST(BestForeground, WhiteOverrideIsTakenAsTheLighterColour) {
 }
 
 TEST(BestForeground, PureWhiteOnDarkerAndPureBlackOnLighterBackgrounds) {
-  const SwatchStep dark_background = grey(500, 0.5f);  // luminance 0.125
-  const auto on_dark =
-      get_best_foreground(dark_background, dark_background, dark_background, std::nullopt, std::nullopt);
-  EXPECT_EQ(on_dark.source, ForegroundSource::PureWhite);
-  EXPECT_EQ(on_dark.foreground.css, "oklch(1 0 0)");
-  EXPECT_EQ(on_dark.foreground.hex, "#ffffff");
-  EXPECT_EQ(on_dark.foreground.label.display(), "White");
-
-  const SwatchStep light_background = grey(500, 0.6f);  // luminance 0.216
-  const auto on_light =
-      get_best_foreground(light_background, light_background, light_background, std::nullopt, std::nullopt);
-  EXPECT_EQ(on_light.source, ForegroundSource::PureBlack);
-  EXPECT_EQ(on_light.foreground.css, "oklch(0.01 0 0)");
-  EXPECT_EQ(on_light.foreground.hex, "#000000");
-  EXPECT_EQ(on_light.foreground.label.display(), "Black");
+  struct Case {
+    float background_l;  // luminance 0.125, then 0.216
+    ForegroundSource source;
+    const char* css;
+    const char* hex;
+    const char* label;
+  };
+  for (const Case& c : {Case{0.5f, ForegroundSource::PureWhite, "oklch(1 0 0)", "#ffffff", "White"},
+                        Case{0.6f, ForegroundSource::PureBlack, "oklch(0.01 0 0)", "#000000", "Black"}}) {
+    const SwatchStep background = grey(500, c.background_l);
+    const auto pick = get_best_foreground(background, background, background, std::nullopt, std::nullopt);
+    EXPECT_EQ(pick.source, c.source) << c.background_l;
+    EXPECT_EQ(pick.foreground.css, c.css);
+    EXPECT_EQ(pick.foreground.hex, c.hex);
+    EXPECT_EQ(pick.foreground.label.display(), c.label);
+  }
 }
 
 TEST(BestForegroundDeathTest, BackgroundWithoutLuminanceBreaksTheInvariant) {
