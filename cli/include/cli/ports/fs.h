@@ -23,6 +23,9 @@ class FileSystem {
   virtual bool exists(const Path& path) = 0;
 };
 
+// A regular file (or a new one) is replaced whole: the bytes go to a temporary file in the same
+// folder that is renamed over it, so a failed write leaves the old file as it was. Links are
+// written through to their target; terminals, pipes and devices are written in place.
 class OsFs final : public FileSystem {
  public:
   cli::IoResult<Path> current_dir() override;

@@ -1,4 +1,6 @@
 #pragma once
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,14 +28,30 @@ bool parse_confirm(std::string_view answer);
 // Removes every Unicode White_Space character from both ends of UTF-8 text.
 std::string_view trim_white_space(std::string_view text);
 
+// The questions exactly as shown: the answer is typed on the same line.
+std::string ask_question(std::string_view question, std::string_view default_answer);
+std::string decide_question(const std::filesystem::path& edited_file);
+std::string confirm_question(std::string_view question);
+
+// One per run: bytes read past an answer's line feed wait in the buffer for the next question.
 class OsPrompt final : public Prompt {
  public:
+  // Tests may use other descriptors; the tool always uses standard input and standard error.
+  explicit OsPrompt(int input_fd = STDIN_FILENO, int error_fd = STDERR_FILENO)
+      : input_fd_(input_fd), error_fd_(error_fd) {}
+
   cli::IoResult<std::string> ask(std::string_view question, std::string_view default_answer) override;
   cli::IoResult<Decision> decide(const std::filesystem::path& edited_file) override;
   cli::IoResult<bool> confirm(std::string_view question) override;
 
  private:
+  // Shows the question, then reads one answer line (line feed kept; end of input gives "").
   cli::IoResult<std::string> ask_line(std::string_view question);
+  cli::IoResult<std::string> read_line();
+
+  int input_fd_;
+  int error_fd_;
+  std::string pending_;
 };
 
 }  // namespace ports

@@ -1,0 +1,9 @@
+#include "cli/ports/output.h"
+
+#include "cli/ports/fd.h"
+
+namespace ports {
+
+cli::IoResult<void> OsStdout::write_stdout(std::string_view text) { return write_all(fd_, text); }
+
+}  // namespace ports

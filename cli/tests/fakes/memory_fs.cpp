@@ -1,0 +1,87 @@
+#include "fakes/memory_fs.h"
+
+#include <cerrno>
+
+namespace fakes {
+
+using cli::fail;
+using cli::IoError;
+using cli::IoResult;
+
+MemoryFs::MemoryFs(ports::Path current_dir) : current_(absolute(current_dir)) { add_dir(current_); }
+
+ports::Path MemoryFs::absolute(const ports::Path& path) const {
+  ports::Path full = (path.is_absolute() ? path : current_ / path).lexically_normal();
+  if (full.filename().empty() && full.has_relative_path()) full = full.parent_path();
+  return full;
+}
+
+void MemoryFs::add_file(const ports::Path& path, std::string bytes) {
+  const ports::Path full = absolute(path);
+  add_dir(full.parent_path());
+  files_[full] = std::move(bytes);
+}
+
+void MemoryFs::add_dir(const ports::Path& path) {
+  for (ports::Path p = absolute(path);; p = p.parent_path()) {
+    dirs_.insert(p);
+    if (p == p.parent_path()) break;
+  }
+}
+
+void MemoryFs::fail_read(const ports::Path& path, IoError error) {
+  read_failures_.insert_or_assign(absolute(path), std::move(error));
+}
+
+void MemoryFs::fail_write(const ports::Path& path, IoError error) {
+  write_failures_.insert_or_assign(absolute(path), std::move(error));
+}
+
+std::optional<std::string> MemoryFs::file(const ports::Path& path) const {
+  auto found = files_.find(absolute(path));
+  if (found == files_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool MemoryFs::is_dir(const ports::Path& path) const { return dirs_.contains(absolute(path)); }
+
+IoResult<ports::Path> MemoryFs::current_dir() { return current_; }
+
+IoResult<void> MemoryFs::create_dir_all(const ports::Path& path) {
+  const ports::Path full = absolute(path);
+  ports::Path prefix;
+  for (const ports::Path& part : full) {
+    prefix /= part;
+    if (files_.contains(prefix)) return fail(IoError::from_errno(prefix == full ? EEXIST : ENOTDIR));
+  }
+  add_dir(full);
+  return {};
+}
+
+IoResult<std::string> MemoryFs::read(const ports::Path& path) {
+  const ports::Path full = absolute(path);
+  if (auto failure = read_failures_.find(full); failure != read_failures_.end()) return fail(failure->second);
+  if (dirs_.contains(full)) return fail(IoError::from_errno(EISDIR));
+  auto found = files_.find(full);
+  if (found == files_.end()) return fail(IoError::from_errno(ENOENT));
+  return found->second;
+}
+
+IoResult<void> MemoryFs::write(const ports::Path& path, std::string_view bytes) {
+  const ports::Path full = absolute(path);
+  if (auto failure = write_failures_.find(full); failure != write_failures_.end())
+    return fail(failure->second);
+  if (dirs_.contains(full)) return fail(IoError::from_errno(EISDIR));
+  if (files_.contains(full.parent_path())) return fail(IoError::from_errno(ENOTDIR));
+  if (!dirs_.contains(full.parent_path())) return fail(IoError::from_errno(ENOENT));
+  files_[full] = std::string(bytes);
+  writes_.push_back({full, std::string(bytes)});
+  return {};
+}
+
+bool MemoryFs::exists(const ports::Path& path) {
+  const ports::Path full = absolute(path);
+  return files_.contains(full) || dirs_.contains(full);
+}
+
+}  // namespace fakes

@@ -1,0 +1,55 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/ports/fs.h"
+
+namespace fakes {
+
+// Files and folders in memory under a current folder. Relative paths are taken from it, as the
+// real port does; errors are the ones the system gives for the same situation.
+class MemoryFs final : public ports::FileSystem {
+ public:
+  struct Write {
+    ports::Path path;  // absolute
+    std::string bytes;
+    friend bool operator==(const Write&, const Write&) = default;
+  };
+
+  // The current folder and its parents exist from the start.
+  explicit MemoryFs(ports::Path current_dir = "/project");
+
+  // Setting up; missing parent folders are created.
+  void add_file(const ports::Path& path, std::string bytes);
+  void add_dir(const ports::Path& path);
+  // Every later read or write of that path fails with the error and changes nothing.
+  void fail_read(const ports::Path& path, cli::IoError error);
+  void fail_write(const ports::Path& path, cli::IoError error);
+
+  // Looking at the outcome.
+  std::optional<std::string> file(const ports::Path& path) const;
+  bool is_dir(const ports::Path& path) const;
+  // The successful writes, in order.
+  const std::vector<Write>& writes() const { return writes_; }
+
+  cli::IoResult<ports::Path> current_dir() override;
+  cli::IoResult<void> create_dir_all(const ports::Path& path) override;
+  cli::IoResult<std::string> read(const ports::Path& path) override;
+  cli::IoResult<void> write(const ports::Path& path, std::string_view bytes) override;
+  bool exists(const ports::Path& path) override;
+
+ private:
+  ports::Path absolute(const ports::Path& path) const;
+
+  ports::Path current_;
+  std::map<ports::Path, std::string> files_;
+  std::set<ports::Path> dirs_;
+  std::map<ports::Path, cli::IoError> read_failures_;
+  std::map<ports::Path, cli::IoError> write_failures_;
+  std::vector<Write> writes_;
+};
+
+}  // namespace fakes
