@@ -1,0 +1,56 @@
+#pragma once
+// Runs the built tessaril the way a user or a script would, and returns what it did.
+//
+//   e2e::Outcome o = e2e::run({.args = {"list"}, .dir = folder.path()});
+//   EXPECT_EQ(o.status, 0); EXPECT_EQ(o.out, "..."); EXPECT_EQ(o.err, "");
+//
+// Each standard stream is a pipe or the one pseudo-terminal of the run. Standard input on the
+// terminal makes the run interactive; what is typed (`input`, then the end of input) is echoed
+// there, and whatever the tool writes to a terminal stream lands in `Outcome::terminal`, byte
+// for byte (no line-feed translation).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fakes/temp_dir.h"
+
+namespace e2e {
+
+enum class Stream { Pipe, Terminal };
+
+// The environment a run gets by default: PATH and the sanitizer settings of the test run only.
+std::vector<std::string> base_environment();
+
+struct Invocation {
+  std::vector<std::string> args = {};                 // after the program name
+  std::string input = {};                             // standard input, then its end
+  std::filesystem::path dir = {};                     // working folder; empty: the test's own
+  std::vector<std::string> env = base_environment();  // "NAME=value", nothing else is inherited
+  Stream in = Stream::Pipe;
+  Stream out = Stream::Pipe;
+  Stream err = Stream::Pipe;
+  bool stdout_closed = false;  // standard output is a pipe whose reader is gone
+};
+
+struct Outcome {
+  int status = -1;         // the exit status, or -1 when a signal ended the run
+  int signal = 0;          // the signal that ended it, or 0
+  bool timed_out = false;  // killed after waiting too long (for input that never came)
+  std::string out;         // standard output, when it is a pipe
+  std::string err;         // standard error, when it is a pipe
+  std::string terminal;    // everything written to the terminal, echo included
+};
+
+// Runs tessaril once and waits for it (at most ten seconds, then it is killed).
+Outcome run(const Invocation& invocation);
+
+// A fixture with a fresh folder, which is also where `run` works unless told otherwise.
+class TempDirTest : public testing::Test {
+ protected:
+  Outcome run(Invocation invocation) const;
+  fakes::TempDir folder;
+};
+
+}  // namespace e2e
