@@ -1,11 +1,79 @@
 #include "cli/ports/registry.h"
 
-namespace ports {
+#include <algorithm>
 
-// Placeholder until the built-in registry data is embedded.
-cli::IoResult<std::string> EmbeddedRegistry::index() { return cli::fail(cli::IoError::other("no built-in registry yet")); }
-cli::IoResult<std::string> EmbeddedRegistry::file(std::string_view, std::string_view) {
-  return cli::fail(cli::IoError::other("no built-in registry yet"));
+#include "cli/invariant.h"
+#include "registry_data.h"
+
+namespace ports {
+namespace {
+
+constexpr std::string_view kIndex = "registry.json";
+constexpr std::string_view kComponents = "components/";
+
+std::string file_path(std::string_view component, std::string_view file) {
+  return std::string(kComponents) + std::string(component) + "/" + std::string(file);
 }
+
+template <class Matches>
+const registry_data::EmbeddedFile* find_file(Matches matches) {
+  const auto end = registry_data::files + registry_data::file_count;
+  const auto found = std::find_if(registry_data::files, end, matches);
+  return found == end ? nullptr : found;
+}
+
+// The built-in file of exactly this component and file name, if there is one.
+const registry_data::EmbeddedFile* find_component_file(std::string_view component, std::string_view file) {
+  return find_file([&](const registry_data::EmbeddedFile& entry) {
+    if (!entry.path.starts_with(kComponents)) return false;
+    const std::string_view rest = entry.path.substr(kComponents.size());
+    const size_t slash = rest.find('/');
+    return rest.substr(0, slash) == component && rest.substr(slash + 1) == file;
+  });
+}
+
+// Appends a name of the index as one more path component, also when it starts with "/", so that
+// an absolute name cannot replace the registry folder.
+Path append(Path path, std::string_view name) {
+  path += Path::preferred_separator;
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+cli::IoResult<std::string> EmbeddedRegistry::index() {
+  const registry_data::EmbeddedFile* found =
+      find_file([](const registry_data::EmbeddedFile& entry) { return entry.path == kIndex; });
+  cli::ensure(found != nullptr, "the built-in registry has no registry.json");
+  return std::string(found->bytes);
+}
+
+cli::IoResult<std::string> EmbeddedRegistry::file(std::string_view component, std::string_view file) {
+  const registry_data::EmbeddedFile* found = find_component_file(component, file);
+  if (!found)
+    return cli::fail(cli::IoError::not_found("registry has no file '" + file_path(component, file) + "'"));
+  return std::string(found->bytes);
+}
+
+cli::IoResult<std::string> LocalRegistry::index() { return fs_.read(folder_ / kIndex); }
+
+cli::IoResult<std::string> LocalRegistry::file(std::string_view component, std::string_view file) {
+  return fs_.read(append(append(folder_ / "components", component), file));
+}
+
+cli::IoResult<std::string> HttpsRegistry::index() { return get(kIndex); }
+
+cli::IoResult<std::string> HttpsRegistry::file(std::string_view component, std::string_view file) {
+  return get(file_path(component, file));
+}
+
+cli::IoResult<std::string> HttpsRegistry::get(std::string_view path) const {
+  http::Result<std::string> body = http::get(base_ + "/" + std::string(path), options_);
+  if (!body) return cli::fail(to_io(body.error()));
+  return std::move(body).value();
+}
+
+cli::IoError HttpsRegistry::to_io(const http::Error& error) { return cli::IoError::other(error.message); }
 
 }  // namespace ports

@@ -1,13 +1,17 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "cli/io_error.h"
+#include "cli/ports/fs.h"
+#include "cli/ports/http_client.h"
 
 namespace ports {
 
 // Where add gets the index and each component file. Raw bytes only: the port neither parses
-// the index nor knows which files a component has.
+// the index nor knows which files a component has. Every call stands alone; nothing is cached.
+// Layout: registry.json at the root, each file at components/<component>/<file>.
 class Registry {
  public:
   virtual ~Registry() = default;
@@ -15,15 +19,61 @@ class Registry {
   virtual cli::IoResult<std::string> file(std::string_view component, std::string_view file) = 0;
 };
 
-}  // namespace ports
-
-namespace ports {
-
 // The registry carried inside the tool.
 class EmbeddedRegistry final : public Registry {
  public:
+  // Never fails.
+  cli::IoResult<std::string> index() override;
+  // Exact, case-sensitive match of the pair; anything else is a "not found" error.
+  cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+};
+
+// A registry laid out in a folder, read through the FileSystem port, which it borrows.
+class LocalRegistry final : public Registry {
+ public:
+  LocalRegistry(Path folder, FileSystem& fs) : folder_(std::move(folder)), fs_(fs) {}
   cli::IoResult<std::string> index() override;
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+
+ private:
+  Path folder_;
+  FileSystem& fs_;
+};
+
+// A registry served over HTTP or HTTPS under a base URL. Each call is one GET with a new client.
+class HttpsRegistry final : public Registry {
+ public:
+  // The options are the tool's own unless a test supplies its certificates or environment.
+  explicit HttpsRegistry(std::string base, http::ClientOptions options = {})
+      : base_(std::move(base)), options_(std::move(options)) {}
+  cli::IoResult<std::string> index() override;
+  cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+
+  // The body at "<base>/<path>"; nothing is trimmed, so a base ending in "/" gives "//".
+  cli::IoResult<std::string> get(std::string_view path) const;
+  static cli::IoError to_io(const http::Error& error);
+
+ private:
+  std::string base_;
+  http::ClientOptions options_;
+};
+
+// Which registry add uses, chosen from its --registry value.
+struct RegistrySource {
+  struct Embedded {
+    friend bool operator==(const Embedded&, const Embedded&) = default;
+  };
+  struct Local {
+    Path folder;
+    friend bool operator==(const Local&, const Local&) = default;
+  };
+  struct Https {
+    std::string base;
+    friend bool operator==(const Https&, const Https&) = default;
+  };
+
+  std::variant<Embedded, Local, Https> value;
+  friend bool operator==(const RegistrySource&, const RegistrySource&) = default;
 };
 
 }  // namespace ports

@@ -1,0 +1,440 @@
+// The remote registry against real servers on 127.0.0.1, started and stopped by the tests.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "cli/commands/add.h"
+#include "cli/ports/registry.h"
+#include "fakes/memory_fs.h"
+#include "fakes/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using ports::HttpsRegistry;
+namespace http = ports::http;
+
+const std::filesystem::path kServerScript =
+    std::filesystem::path(__FILE__).parent_path() / "registry_server.py";
+
+// A process started by a test with its standard input and output on pipes. Stopped (standard
+// input closed, then SIGTERM) and reaped when the object goes.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {}) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    if (::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    stdin_ = in[1];
+    stdout_ = out[0];
+  }
+  ~Child() {
+    ::close(stdin_);
+    ::close(stdout_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // What the child writes until `marker` appears or its output ends, waiting 20 s at most.
+  std::string read_until(std::string_view marker) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (text.find(marker) == std::string::npos) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{stdout_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[4096];
+      const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+
+  // The exit status once the child has ended by itself.
+  int wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int stdin_ = -1;
+  int stdout_ = -1;
+};
+
+int run_quietly(const std::vector<std::string>& argv) {
+  Child child(argv);
+  if (!child.started()) return -1;
+  child.read_until("\x01never");
+  return child.wait();
+}
+
+class Server {
+ public:
+  Server(const std::filesystem::path& root, const std::string& scheme, std::vector<std::string> tls_args = {})
+      : scheme_(scheme) {
+    std::vector<std::string> argv = {"python3", kServerScript.string(), "--root", root.string()};
+    argv.insert(argv.end(), tls_args.begin(), tls_args.end());
+    child_ = std::make_unique<Child>(argv);
+    port_ = child_->read_until("\n");
+    if (!port_.empty() && port_.back() == '\n') port_.pop_back();
+  }
+  bool running() const { return !port_.empty(); }
+  std::string base() const { return scheme_ + "://127.0.0.1:" + port_; }
+
+ private:
+  std::string scheme_;
+  std::unique_ptr<Child> child_;
+  std::string port_;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// An environment without any variable, so that the proxy variables of the test's own process
+// play no part.
+http::Environment no_environment() {
+  return [](const char*) -> std::optional<std::string> { return std::nullopt; };
+}
+
+http::Environment environment(std::map<std::string, std::string> variables) {
+  return [variables](const char* name) -> std::optional<std::string> {
+    const auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+class RemoteRegistry : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = std::make_unique<fakes::TempDir>();
+    ports::EmbeddedRegistry embedded;
+    root_->write("site/registry.json", embedded.index().value());
+    // Bytes a text-minded client would change: NUL, CR LF, and bytes that are not UTF-8.
+    root_->write("site/components/button/styles.css", std::string_view("a\0b\r\n\xff\xfe end", 11));
+  }
+  static void TearDownTestSuite() {
+    http_server_.reset();
+    https_server_.reset();
+    root_.reset();
+  }
+
+  static const Server& http_server() {
+    if (!http_server_) http_server_ = std::make_unique<Server>(root_->path() / "site", "http");
+    EXPECT_TRUE(http_server_->running());
+    return *http_server_;
+  }
+
+  // An HTTPS server whose certificate, for 127.0.0.1, is signed by a CA made for the test.
+  static const Server& https_server() {
+    if (!https_server_) {
+      const std::string dir = root_->path().string();
+      const std::string ec[] = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+      EXPECT_EQ(run_quietly({"openssl", "req",
+                             "-x509",   ec[0],
+                             ec[1],     ec[2],
+                             ec[3],     ec[4],
+                             "-keyout", dir + "/ca.key",
+                             "-out",    dir + "/ca.pem",
+                             "-days",   "2",
+                             "-subj",   "/CN=tessaril test CA",
+                             "-addext", "basicConstraints=critical,CA:TRUE",
+                             "-addext", "keyUsage=critical,keyCertSign"}),
+                0);
+      root_->write("server.ext", "subjectAltName=IP:127.0.0.1\nbasicConstraints=critical,CA:FALSE\n");
+      EXPECT_EQ(run_quietly({"openssl", "req", ec[0], ec[1], ec[2], ec[3], ec[4], "-keyout",
+                             dir + "/server.key", "-out", dir + "/server.csr", "-subj", "/CN=127.0.0.1"}),
+                0);
+      EXPECT_EQ(run_quietly({"openssl", "x509", "-req", "-in", dir + "/server.csr", "-CA", dir + "/ca.pem",
+                             "-CAkey", dir + "/ca.key", "-CAcreateserial", "-out", dir + "/server.pem",
+                             "-days", "2", "-extfile", dir + "/server.ext"}),
+                0);
+      test_ca_ = read_file(dir + "/ca.pem");
+      https_server_ = std::make_unique<Server>(
+          root_->path() / "site", "https",
+          std::vector<std::string>{"--cert", dir + "/server.pem", "--key", dir + "/server.key"});
+    }
+    EXPECT_TRUE(https_server_->running());
+    return *https_server_;
+  }
+
+  static http::ClientOptions options() {
+    http::ClientOptions options;
+    options.environment = no_environment();
+    return options;
+  }
+
+  static HttpsRegistry http_registry(const std::string& path = "") {
+    return HttpsRegistry(http_server().base() + path, options());
+  }
+
+  static std::string served(const std::string& relative) { return root_->read("site/" + relative); }
+
+  static std::unique_ptr<fakes::TempDir> root_;
+  static std::unique_ptr<Server> http_server_;
+  static std::unique_ptr<Server> https_server_;
+  static std::string test_ca_;
+};
+
+std::unique_ptr<fakes::TempDir> RemoteRegistry::root_;
+std::unique_ptr<Server> RemoteRegistry::http_server_;
+std::unique_ptr<Server> RemoteRegistry::https_server_;
+std::string RemoteRegistry::test_ca_;
+
+std::string error_of(const cli::IoResult<std::string>& result) {
+  return result.ok() ? "<ok: " + std::to_string(result->size()) + " bytes>" : result.error().display();
+}
+
+TEST_F(RemoteRegistry, IndexAndFileAreTheBytesServed) {
+  HttpsRegistry registry = http_registry();
+  const auto index = registry.index();
+  ASSERT_TRUE(index.ok()) << error_of(index);
+  EXPECT_EQ(*index, served("registry.json"));
+  const auto file = registry.file("button", "styles.css");
+  ASSERT_TRUE(file.ok()) << error_of(file);
+  EXPECT_EQ(*file, served("components/button/styles.css"));
+}
+
+TEST_F(RemoteRegistry, BaseEndingInSlashGivesDoubleSlashes) {
+  HttpsRegistry registry = http_registry("/echo/");
+  EXPECT_EQ(registry.index().value(), "/echo//registry.json");
+  EXPECT_EQ(registry.file("button", "styles.css").value(), "/echo//components/button/styles.css");
+}
+
+TEST_F(RemoteRegistry, MissingFileIsHttpStatus404) {
+  const auto file = http_registry().file("checkbox", "styles.css");
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.error(), cli::IoError::other("http status: 404"));
+}
+
+TEST_F(RemoteRegistry, StatusesFrom400To599Fail) {
+  const struct {
+    const char* path;
+    std::string outcome;
+  } cases[] = {
+      {"status/399", "<ok: 11 bytes>"},
+      {"status/400", "http status: 400"},
+      {"status/599", "http status: 599"},
+      {"status/600", "<ok: 11 bytes>"},
+      // The status counts, not the size of the body that comes with it.
+      {"status/500/big", "http status: 500"},
+  };
+  HttpsRegistry registry = http_registry();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(error_of(registry.get(c.path)), c.outcome);
+  }
+}
+
+TEST_F(RemoteRegistry, FollowsTenRedirectsButNotEleven) {
+  HttpsRegistry registry = http_registry();
+  const auto ten = registry.get("redirect/10/registry.json");
+  ASSERT_TRUE(ten.ok()) << error_of(ten);
+  EXPECT_EQ(*ten, served("registry.json"));
+  EXPECT_EQ(error_of(registry.get("redirect/11/registry.json")), "too many redirects");
+}
+
+TEST_F(RemoteRegistry, BodyIsLimitedTo10MiB) {
+  const std::string too_large = "the response body is larger than request limit: 10485760";
+  const struct {
+    const char* path;
+    std::string outcome;
+  } cases[] = {
+      {"sized/10485760", "<ok: 10485760 bytes>"},
+      {"sized/10485760/unannounced", "<ok: 10485760 bytes>"},
+      {"sized/10485761", too_large},
+      {"sized/10485761/unannounced", too_large},
+  };
+  HttpsRegistry registry = http_registry();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(error_of(registry.get(c.path)), c.outcome);
+  }
+}
+
+TEST_F(RemoteRegistry, RefusedConnectionIsTheSystemsError) {
+  // A port that was free a moment ago and that nothing listens on.
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  ::close(s);
+  HttpsRegistry registry("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), options());
+  EXPECT_EQ(error_of(registry.index()), "io: Connection refused (os error 111)");
+}
+
+TEST_F(RemoteRegistry, HttpsWithTheSuppliedRootCertificate) {
+  const Server& server = https_server();
+  http::ClientOptions trusting = options();
+  trusting.root_certificates = test_ca_;
+  HttpsRegistry registry(server.base(), trusting);
+  const auto index = registry.index();
+  ASSERT_TRUE(index.ok()) << error_of(index);
+  EXPECT_EQ(*index, served("registry.json"));
+  const auto file = registry.file("button", "styles.css");
+  ASSERT_TRUE(file.ok()) << error_of(file);
+  EXPECT_EQ(*file, served("components/button/styles.css"));
+}
+
+TEST_F(RemoteRegistry, HttpsIgnoresTheTrustStoreNamedByTheEnvironment) {
+  const Server& server = https_server();
+  // Where OpenSSL would look for the system's trust store, the test CA is the only certificate.
+  const std::string ca_file = (root_->path() / "ca.pem").string();
+  ::setenv("SSL_CERT_FILE", ca_file.c_str(), 1);
+  ::setenv("SSL_CERT_DIR", root_->path().c_str(), 1);
+  const auto index = HttpsRegistry(server.base(), options()).index();
+  ::unsetenv("SSL_CERT_FILE");
+  ::unsetenv("SSL_CERT_DIR");
+  EXPECT_TRUE(error_of(index).starts_with("tls: invalid peer certificate")) << error_of(index);
+}
+
+TEST_F(RemoteRegistry, ProxyComesFromTheToolsOwnChoice) {
+  const Server& target = http_server();
+  // The same kind of server answers requests for absolute URLs as a proxy would.
+  Server proxy_server(root_->path() / "site", "http");
+  ASSERT_TRUE(proxy_server.running());
+  const std::string url = target.base() + "/registry.json";
+  const std::string proxied = "proxied " + url;
+  const struct {
+    std::map<std::string, std::string> variables;
+    std::string body;
+  } cases[] = {
+      {{}, served("registry.json")},
+      // libcurl itself would take http_proxy for an http:// URL; the tool takes the first valid one.
+      {{{"HTTPS_PROXY", proxy_server.base()}}, proxied},
+      {{{"ALL_PROXY", "ftp://127.0.0.1:1"}, {"http_proxy", proxy_server.base()}}, proxied},
+      {{{"HTTPS_PROXY", proxy_server.base()}, {"NO_PROXY", "127.0.0.1"}}, served("registry.json")},
+      {{{"HTTPS_PROXY", proxy_server.base()}, {"no_proxy", "127.0.0.1"}}, served("registry.json")},
+  };
+  // Variables of the process itself play no part: only the environment the client is given.
+  ::setenv("http_proxy", proxy_server.base().c_str(), 1);
+  for (const auto& c : cases) {
+    http::ClientOptions with_environment = options();
+    with_environment.environment = environment(c.variables);
+    const auto body = HttpsRegistry(target.base(), with_environment).index();
+    EXPECT_EQ(body.ok() ? *body : error_of(body), c.body);
+  }
+  ::unsetenv("http_proxy");
+}
+
+TEST(ProxySettings, FirstSetAndValidVariableInTheToolsOrder) {
+  const struct {
+    std::map<std::string, std::string> variables;
+    http::ProxySettings expected;
+  } cases[] = {
+      {{}, {"", ""}},
+      {{{"http_proxy", "http://p:1"}}, {"http://p:1", ""}},
+      {{{"HTTP_PROXY", "http://a:1"}, {"https_proxy", "http://b:1"}}, {"http://b:1", ""}},
+      {{{"all_proxy", "socks5h://u:pw@[::1]:1080"}, {"HTTPS_PROXY", "http://b:1"}},
+       {"socks5h://u:pw@[::1]:1080", ""}},
+      {{{"ALL_PROXY", "a:3128"}, {"all_proxy", "http://b:1"}}, {"a:3128", ""}},
+      // Empty and invalid values are passed over.
+      {{{"ALL_PROXY", ""}, {"http_proxy", "http://c:1"}}, {"http://c:1", ""}},
+      {{{"ALL_PROXY", "ftp://a:1"}, {"http_proxy", "http://c:1"}}, {"http://c:1", ""}},
+      {{{"ALL_PROXY", "http://"}, {"http_proxy", "http://c:1"}}, {"http://c:1", ""}},
+      {{{"ALL_PROXY", "http://a:99999"}, {"http_proxy", "http://c:1"}}, {"http://c:1", ""}},
+      {{{"ALL_PROXY", "http://a b:1"}}, {"", ""}},
+      // NO_PROXY before no_proxy.
+      {{{"NO_PROXY", "x,y"}, {"no_proxy", "z"}}, {"", "x,y"}},
+      {{{"no_proxy", "z"}}, {"", "z"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(http::proxy_settings(environment(c.variables)), c.expected);
+  }
+}
+
+TEST(HttpsRegistryLoading, WithoutLibcurlTheRegistryIsUnavailable) {
+  http::ClientOptions options;
+  options.library = "libtessaril-no-such-library.so.0";
+  const auto index = HttpsRegistry("http://127.0.0.1:1", options).index();
+  ASSERT_FALSE(index.ok());
+  EXPECT_EQ(index.error().kind(), cli::IoError::Kind::Other);
+  EXPECT_TRUE(index.error().display().starts_with("libcurl could not be loaded: "))
+      << index.error().display();
+}
+
+bool libcurl_is_mapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libcurl") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Run in a fresh process by the test below, so that no earlier test has loaded anything.
+TEST(LibcurlProbe, NotLoadedWithoutARemoteRegistry) {
+  if (!std::getenv("TESSARIL_LIBCURL_PROBE")) GTEST_SKIP() << "only run by OtherRegistriesNeverLoadLibcurl";
+  ports::EmbeddedRegistry embedded;
+  ASSERT_TRUE(embedded.index().ok());
+  ASSERT_TRUE(embedded.file("button", "styles.css").ok());
+  fakes::MemoryFs fs;
+  ASSERT_FALSE(ports::LocalRegistry("reg", fs).index().ok());
+  commands::add::classify_registry(std::string("https://127.0.0.1:1/reg"));
+  HttpsRegistry unused("https://127.0.0.1:1/reg");
+  EXPECT_FALSE(libcurl_is_mapped());
+}
+
+TEST(HttpsRegistryLoading, OtherRegistriesNeverLoadLibcurl) {
+  Child probe({"/proc/self/exe", "--gtest_filter=LibcurlProbe.NotLoadedWithoutARemoteRegistry"},
+              {"TESSARIL_LIBCURL_PROBE=1"});
+  ASSERT_TRUE(probe.started());
+  const std::string output = probe.read_until("\x01never");
+  EXPECT_EQ(probe.wait(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
+TEST_F(RemoteRegistry, ARemoteRequestLoadsLibcurl) {
+  ASSERT_TRUE(http_registry().index().ok());
+  EXPECT_TRUE(libcurl_is_mapped());
+}
+
+}  // namespace

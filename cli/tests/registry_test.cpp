@@ -1,0 +1,126 @@
+#include "cli/ports/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fakes/memory_fs.h"
+
+namespace {
+
+const std::filesystem::path kRegistrySources =
+    std::filesystem::path(__FILE__).parent_path() / "../../registry";
+
+std::string source_bytes(const std::filesystem::path& relative) {
+  std::ifstream in(kRegistrySources / relative, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(EmbeddedRegistry, IndexIsTheRegistryFileUnchanged) {
+  ports::EmbeddedRegistry registry;
+  const auto index = registry.index();
+  ASSERT_TRUE(index.ok());
+  EXPECT_EQ(index->size(), 931u);
+  EXPECT_EQ(*index, source_bytes("registry.json"));
+}
+
+TEST(EmbeddedRegistry, IndexCallsGiveIndependentCopies) {
+  ports::EmbeddedRegistry registry;
+  auto first = registry.index();
+  ASSERT_TRUE(first.ok());
+  first->assign("changed");
+  const auto second = registry.index();
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->size(), 931u);
+}
+
+TEST(EmbeddedRegistry, ServesEachOfTheTenFilesUnchanged) {
+  const std::pair<const char*, const char*> files[] = {
+      {"button", "styles.css"},    {"button", "styles.scss"},      {"button", "button.recipe.ts"},
+      {"button", "button.tsx"},    {"button", "contract.json"},    {"switch", "styles.css"},
+      {"switch", "styles.scss"},   {"switch", "switch.recipe.ts"}, {"switch", "switch.tsx"},
+      {"switch", "contract.json"},
+  };
+  ports::EmbeddedRegistry registry;
+  for (const auto& [component, file] : files) {
+    SCOPED_TRACE(std::string(component) + "/" + file);
+    const auto bytes = registry.file(component, file);
+    ASSERT_TRUE(bytes.ok()) << bytes.error().display();
+    const std::string expected = source_bytes(std::filesystem::path("components") / component / file);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(*bytes, expected);
+  }
+}
+
+TEST(EmbeddedRegistry, AnyOtherPairIsNotFound) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Button", "styles.css"},
+      {"button", "Styles.css"},
+      {"button", "switch.tsx"},
+      {"switch", "button.tsx"},
+      {"button", ""},
+      {"", "styles.css"},
+      {"checkbox", "styles.css"},
+      {"button/styles.css", ""},
+      {"button", "../switch/styles.css"},
+  };
+  ports::EmbeddedRegistry registry;
+  for (const auto& [component, file] : pairs) {
+    SCOPED_TRACE(std::string(component) + "/" + file);
+    const auto bytes = registry.file(component, file);
+    ASSERT_FALSE(bytes.ok());
+    EXPECT_EQ(bytes.error(), cli::IoError::not_found("registry has no file 'components/" +
+                                                     std::string(component) + "/" + file + "'"));
+  }
+}
+
+class LocalRegistryTest : public ::testing::Test {
+ protected:
+  fakes::MemoryFs fs{"/project"};
+};
+
+TEST_F(LocalRegistryTest, ReadsTheIndexAndFilesBelowItsFolder) {
+  fs.add_file("/project/reg/registry.json", "index");
+  fs.add_file("/project/reg/components/button/styles.css", "css");
+  ports::LocalRegistry registry("reg", fs);
+  const auto index = registry.index();
+  ASSERT_TRUE(index.ok());
+  EXPECT_EQ(*index, "index");
+  const auto file = registry.file("button", "styles.css");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(*file, "css");
+}
+
+TEST_F(LocalRegistryTest, EmptyFolderIsTheCurrentFolder) {
+  fs.add_file("/project/registry.json", "here");
+  ports::LocalRegistry registry("", fs);
+  const auto index = registry.index();
+  ASSERT_TRUE(index.ok());
+  EXPECT_EQ(*index, "here");
+}
+
+TEST_F(LocalRegistryTest, MissingFileIsTheSystemsNotFoundError) {
+  fs.add_dir("/project/reg");
+  ports::LocalRegistry registry("reg", fs);
+  const auto index = registry.index();
+  ASSERT_FALSE(index.ok());
+  EXPECT_EQ(index.error().display(), "No such file or directory (os error 2)");
+  const auto file = registry.file("button", "styles.css");
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.error().display(), "No such file or directory (os error 2)");
+}
+
+TEST_F(LocalRegistryTest, AnAbsoluteNameStaysBelowTheComponentsFolder) {
+  fs.add_file("/etc/passwd", "outside");
+  fs.add_file("/project/reg/components/etc/passwd", "inside");
+  ports::LocalRegistry registry("reg", fs);
+  const auto file = registry.file("/etc", "passwd");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(*file, "inside");
+}
+
+}  // namespace
