@@ -1,0 +1,69 @@
+#include "cli/config.h"
+
+#include "json/record.h"
+
+namespace emit {
+
+// Format is read here only (styles.format and tokens.format), so its names live with the
+// configuration; they must sit in Format's own namespace for the reader to find them.
+inline auto json_variants(json::Tag<Format>) {
+  return json::variants<Format>({
+      {"css", Format::Css},
+      {"scss", Format::Scss},
+      {"tailwind", Format::Tailwind},
+  });
+}
+
+}  // namespace emit
+
+namespace config {
+
+inline auto json_record(json::Tag<Styles>) {
+  return json::record("Styles", json::field("enabled", &Styles::enabled),
+                      json::field("format", &Styles::format), json::field("path", &Styles::path));
+}
+
+inline auto json_record(json::Tag<Tokens>) {
+  return json::record("Tokens", json::field("format", &Tokens::format), json::field("path", &Tokens::path));
+}
+
+inline auto json_record(json::Tag<Theme>) {
+  return json::record("Theme", json::field("brand", &Theme::brand));
+}
+
+inline auto json_record(json::Tag<Registry>) {
+  return json::record("Registry", json::field("version", &Registry::version));
+}
+
+inline auto json_record(json::Tag<Config>) {
+  return json::record("Config", json::field("version", &Config::version),
+                      json::field("framework", &Config::framework), json::field("styles", &Config::styles),
+                      json::field("tokens", &Config::tokens), json::field("theme", &Config::theme),
+                      json::field("aliases", &Config::aliases), json::field("registry", &Config::registry));
+}
+
+json::Result<Config> read_record(std::string_view bytes) { return json::parse<Config>(bytes); }
+
+cli::Result<Config> Config::parse(std::string_view bytes) {
+  auto config = read_record(bytes);
+  if (!config) return cli::fail(cli::CliError::config_invalid(config.error().text()));
+  return std::move(*config);
+}
+
+cli::Result<std::optional<Config>> try_resolve(ports::FileSystem& fs, const ports::Path& start) {
+  ports::Path folder = start;
+  while (true) {
+    auto bytes = fs.read(folder / "tessaril.json");
+    if (bytes) {
+      auto config = Config::parse(*bytes);
+      if (!config) return cli::fail(std::move(config).error());
+      return std::optional<Config>(std::move(*config));
+    }
+    if (!bytes.error().is_not_found()) return cli::fail(cli::CliError::io(std::move(bytes).error()));
+    // The root, or the empty path a relative start ends in, has no parent.
+    if (!folder.has_relative_path()) return std::optional<Config>();
+    folder = folder.parent_path();
+  }
+}
+
+}  // namespace config
