@@ -1,0 +1,207 @@
+#include "cli/lock.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/memory_fs.h"
+#include "record_dump.h"
+
+namespace lock {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kEmptyLockText = "{\n  \"components\": [],\n  \"files\": {}\n}\n";
+const std::string kEmptyDump = R"(OK {"components":[],"files":{}})";
+
+struct Case {
+  std::string input;
+  std::string expected;
+};
+
+TEST(LockRecord, ReadsLikeTheReference) {
+  const Case cases[] = {
+      {kEmptyLockText, kEmptyDump},
+      {"{\n  \"components\": [\n    \"button\",\n    \"switch\"\n  ],\n  \"files\": {\n"
+       "    \"src/styles/tessaril/button/styles.css\": \"af63dc4c8601ec8c\"\n  }\n}\n",
+       R"(OK {"components":["button","switch"],"files":{"src/styles/tessaril/button/styles.css":"af63dc4c8601ec8c"}})"},
+      {"", "ERR EOF while parsing a value at line 1 column 0"},
+      {"null", "ERR invalid type: null, expected struct Lock at line 1 column 4"},
+      {"{}", kEmptyDump},
+      {R"({"other":[1,2]})", kEmptyDump},
+      {R"({"components":["button","button","alpha"]})", R"(OK {"components":["alpha","button"],"files":{}})"},
+      {R"({"components":[],"components":[]})", "ERR duplicate field `components` at line 1 column 29"},
+      {R"({"components":["a"],"files":{"p":1}})",
+       "ERR invalid type: integer `1`, expected a string at line 1 column 34"},
+      {R"({"files":{"p":"1","p":"2"}})", R"(OK {"components":[],"files":{"p":"2"}})"},
+      {"{}\n\n", kEmptyDump},
+      {"{} x", "ERR trailing characters at line 1 column 4"},
+      {R"([["b"],{"p":"h"}])", R"(OK {"components":["b"],"files":{"p":"h"}})"},
+      {R"([["b"]])", R"(OK {"components":["b"],"files":{}})"},
+      {"[]", kEmptyDump},
+      {"[[],{},1]", "ERR trailing characters at line 1 column 8"},
+      {R"({"components":null})", "ERR invalid type: null, expected a sequence at line 1 column 18"},
+      {R"({"components":"button"})",
+       "ERR invalid type: string \"button\", expected a sequence at line 1 column 22"},
+      {"{\"components\":[\"\xFF\"]}", "ERR invalid unicode code point at line 1 column 18"},
+      {"true", "ERR invalid type: boolean `true`, expected struct Lock at line 1 column 4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(record_dump::outcome(read_record(c.input)), c.expected) << c.input;
+}
+
+TEST(LockParse, AnythingUnreadableIsTheEmptyLock) {
+  for (std::string text : {"", "null", "{} x", R"({"components":[],"components":["a"]})",
+                           R"({"components":["a"],"files":{"p":1}})", "[[],{},1]", "\xEF\xBB\xBF{}"}) {
+    EXPECT_EQ(Lock::parse(text), Lock{}) << text;
+  }
+  Lock expected;
+  expected.components = {"a", "b"};
+  expected.files = {{"p", "h"}};
+  EXPECT_EQ(Lock::parse(R"({"files":{"p":"h"},"components":["b","a","b"],"x":null})"), expected);
+}
+
+TEST(Fnv1aHex, PublishedVectors) {
+  EXPECT_EQ(fnv1a_hex(""), "cbf29ce484222325");
+  EXPECT_EQ(fnv1a_hex("a"), "af63dc4c8601ec8c");
+  EXPECT_EQ(fnv1a_hex("foobar"), "85944171f73967e8");
+  // Bytes above 0x7F count unsigned; leading zeros are kept.
+  EXPECT_EQ(fnv1a_hex("\xFF"), "af64724c8602eb6e");
+  EXPECT_EQ(fnv1a_hex(std::string(1, '\0')), "af63bd4c8601b7df");
+  EXPECT_EQ(fnv1a_hex("10"), "07f89207b4ba08a4");
+}
+
+TEST(LockToBytes, EmptyLockIsFourLines) {
+  EXPECT_EQ(Lock{}.to_bytes(), kEmptyLockText);
+  EXPECT_EQ(kEmptyLockText.size(), 38u);
+}
+
+TEST(LockToBytes, ExactLayoutInByteOrder) {
+  Lock lock;
+  lock.record_component("switch");
+  lock.record_component("button");
+  lock.record_component("button");
+  lock.record("src/styles/tessaril/switch/styles.css", "foobar");
+  lock.record("src/styles/tessaril/button/styles.css", "x");
+  lock.record("src/styles/tessaril/button/styles.css", "a");
+  EXPECT_EQ(lock.to_bytes(),
+            "{\n"
+            "  \"components\": [\n"
+            "    \"button\",\n"
+            "    \"switch\"\n"
+            "  ],\n"
+            "  \"files\": {\n"
+            "    \"src/styles/tessaril/button/styles.css\": \"af63dc4c8601ec8c\",\n"
+            "    \"src/styles/tessaril/switch/styles.css\": \"85944171f73967e8\"\n"
+            "  }\n"
+            "}\n");
+}
+
+TEST(LockToBytes, OneCollectionEmpty) {
+  Lock lock;
+  lock.record_component("b");
+  EXPECT_EQ(lock.to_bytes(), "{\n  \"components\": [\n    \"b\"\n  ],\n  \"files\": {}\n}\n");
+  Lock files_only;
+  files_only.record("p", "");
+  EXPECT_EQ(files_only.to_bytes(),
+            "{\n  \"components\": [],\n  \"files\": {\n    \"p\": \"cbf29ce484222325\"\n  }\n}\n");
+}
+
+TEST(LockToBytes, EscapesAndReadsBack) {
+  Lock lock;
+  const std::string awkward[] = {
+      "say \"hi\"",
+      "C:\\dir\\",
+      "nul\0tab\tnl\ncr\rbs\bff\fesc\x1b"s,
+      "caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x80\xAE",
+      "",
+      "\x7F",
+  };
+  for (const std::string& text : awkward) {
+    lock.record_component(text);
+    lock.record(text, text);
+    lock.files.insert_or_assign("hash " + text, text);
+  }
+  const std::string bytes = lock.to_bytes();
+  EXPECT_NE(bytes.find(R"("say \"hi\"")"), std::string::npos);
+  EXPECT_NE(bytes.find(R"("C:\\dir\\")"), std::string::npos);
+  EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+  auto read = read_record(bytes);
+  ASSERT_TRUE(read) << read.error().text();
+  EXPECT_EQ(*read, lock);
+  EXPECT_EQ(Lock::parse(bytes), lock);
+}
+
+const ports::Path kLockPath = "/p/tessaril.lock";
+
+TEST(LockRead, MissingFileIsTheEmptyLock) {
+  fakes::MemoryFs fs("/p");
+  auto lock = Lock::read(fs, kLockPath);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(*lock, Lock{});
+}
+
+TEST(LockRead, ParsesTheFile) {
+  fakes::MemoryFs fs("/p");
+  fs.add_file(kLockPath, R"({"components":["button"]})");
+  auto lock = Lock::read(fs, kLockPath);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->components, (std::set<std::string, std::less<>>{"button"}));
+}
+
+TEST(LockRead, UnreadableFileIsIo) {
+  fakes::MemoryFs fs("/p");
+  fs.add_dir(kLockPath);
+  auto lock = Lock::read(fs, kLockPath);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
+}
+
+TEST(LockClassify, ComparesTheFileWithItsRecordedHash) {
+  fakes::MemoryFs fs("/p");
+  Lock lock;
+  lock.record("/p/same.css", "body {}");
+  lock.record("/p/edited.css", "body {}");
+  lock.record("/p/gone.css", "body {}");
+  lock.files.insert_or_assign("/p/upper.css", "AF63DC4C8601EC8C");
+  fs.add_file("/p/same.css", "body {}");
+  fs.add_file("/p/edited.css", "body { color: red }");
+  fs.add_file("/p/untracked.css", "body {}");
+  fs.add_file("/p/upper.css", "a");
+  fs.add_file("/p/empty.css", "");
+  lock.files.insert_or_assign("/p/empty.css", "cbf29ce484222325");
+  const struct {
+    const char* path;
+    FileState expected;
+  } cases[] = {
+      {"/p/same.css", FileState::Unchanged}, {"/p/edited.css", FileState::Modified},
+      {"/p/gone.css", FileState::Absent},    {"/p/untracked.css", FileState::Modified},
+      {"/p/upper.css", FileState::Modified}, {"/p/empty.css", FileState::Unchanged},
+      {"/p/nothing.css", FileState::Absent},
+  };
+  for (const auto& c : cases) {
+    auto state = lock.classify(fs, c.path);
+    ASSERT_TRUE(state) << c.path;
+    EXPECT_EQ(*state, c.expected) << c.path;
+  }
+}
+
+TEST(LockClassify, KeyIsThePathAsLossyText) {
+  fakes::MemoryFs fs("/p");
+  const ports::Path odd = "/p/bad\xFFname.css";
+  fs.add_file(odd, "x");
+  Lock lock;
+  lock.record("/p/bad\xEF\xBF\xBDname.css", "x");
+  auto state = lock.classify(fs, odd);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(*state, FileState::Unchanged);
+}
+
+TEST(LockClassify, UnreadableDestinationIsIo) {
+  fakes::MemoryFs fs("/p");
+  fs.add_dir("/p/styles.css");
+  auto state = Lock{}.classify(fs, "/p/styles.css");
+  ASSERT_FALSE(state);
+  EXPECT_EQ(state.error().kind(), cli::CliError::Kind::Io);
+}
+
+}  // namespace
+}  // namespace lock
