@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -265,6 +266,9 @@ Result<std::string> get(const std::string& url, const ClientOptions& options) {
   set.set(CURLOPT_FOLLOWLOCATION, 1L);
   set.set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set.set(CURLOPT_NOSIGNAL, 1L);
+  // No time limits. libcurl has no "never" for connecting (0 means its default of five
+  // minutes), so take the longest it accepts, about 24 days.
+  set.set(CURLOPT_CONNECTTIMEOUT, long{INT_MAX / 1000});
   set.set(CURLOPT_ERRORBUFFER, detail);
   set.set(CURLOPT_WRITEFUNCTION, &take_body);
   set.set(CURLOPT_WRITEDATA, &transfer);
