@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "cli/ports/fd.h"
 #include "fakes/sigpipe.h"
 
 namespace e2e {
@@ -28,23 +28,7 @@ constexpr auto kAfterKillLimit = std::chrono::seconds(2);
 constexpr std::string_view kEndOfInput = "\x04";  // Ctrl-D at the start of a line
 constexpr std::string_view kExecutable = TESSARIL_EXE;
 
-// One end of a pipe or terminal that the harness keeps; closed on destruction.
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  explicit Fd(int f) : fd(f) {}
-  Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    close();
-    fd = std::exchange(o.fd, -1);
-    return *this;
-  }
-  ~Fd() { close(); }
-  void close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
+using Fd = ports::UniqueFd;
 
 struct Pipe {
   Fd read, write;
@@ -122,8 +106,8 @@ class Exchange {
         writer_(writer),
         input_(std::move(input)),
         close_writer_(close_writer_when_done) {
-    if (writer_ && writer_->fd >= 0)
-      ::fcntl(writer_->fd, F_SETFL, ::fcntl(writer_->fd, F_GETFL) | O_NONBLOCK);
+    if (writer_ && writer_->get() >= 0)
+      ::fcntl(writer_->get(), F_SETFL, ::fcntl(writer_->get(), F_GETFL) | O_NONBLOCK);
     finish_input_if_done();
   }
 
@@ -133,12 +117,12 @@ class Exchange {
       std::vector<pollfd> fds;
       std::vector<Reader*> owners;
       for (Reader& r : readers_) {
-        if (r.fd->fd < 0) continue;
-        fds.push_back({r.fd->fd, POLLIN, 0});
+        if (r.fd->get() < 0) continue;
+        fds.push_back({r.fd->get(), POLLIN, 0});
         owners.push_back(&r);
       }
-      const bool writing = writer_ && writer_->fd >= 0 && !input_.empty();
-      if (writing) fds.push_back({writer_->fd, POLLOUT, 0});
+      const bool writing = writer_ && writer_->get() >= 0 && !input_.empty();
+      if (writing) fds.push_back({writer_->get(), POLLOUT, 0});
       if (owners.empty()) return true;
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -156,18 +140,18 @@ class Exchange {
  private:
   void drain(Reader& r) {
     char chunk[4096];
-    const ssize_t n = ::read(r.fd->fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(r.fd->get(), chunk, sizeof chunk);
     if (n > 0) {
       r.sink->append(chunk, static_cast<std::size_t>(n));
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // End of a pipe, or EIO from a terminal nobody holds open any more.
       if (r.fd == writer_) writer_ = nullptr;
-      r.fd->close();
+      r.fd->reset();
     }
   }
 
   void feed() {
-    const ssize_t n = ::write(writer_->fd, input_.data(), input_.size());
+    const ssize_t n = ::write(writer_->get(), input_.data(), input_.size());
     if (n > 0) {
       input_.erase(0, static_cast<std::size_t>(n));
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
@@ -177,7 +161,7 @@ class Exchange {
   }
 
   void finish_input_if_done() {
-    if (writer_ && input_.empty() && close_writer_) writer_->close();
+    if (writer_ && input_.empty() && close_writer_) writer_->reset();
   }
 
   std::vector<Reader> readers_;
@@ -220,7 +204,7 @@ Outcome run(const Invocation& inv) {
   Terminal terminal = has_terminal ? make_terminal() : Terminal{};
   Pipe in = make_pipe(), out = make_pipe(), err = make_pipe();
   const auto child_end = [&](Stream s, Fd& pipe_end) {
-    return s == Stream::Terminal ? terminal.slave.fd : pipe_end.fd;
+    return s == Stream::Terminal ? terminal.slave.get() : pipe_end.get();
   };
 
   std::vector<std::string> arg_texts = {std::string(kExecutable)};
@@ -232,22 +216,24 @@ Outcome run(const Invocation& inv) {
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     become_tessaril(inv, child_end(inv.in, in.read), child_end(inv.out, out.write),
-                    child_end(inv.err, err.write), has_terminal, terminal.slave.fd, argv.data(), envp.data());
+                    child_end(inv.err, err.write), has_terminal, terminal.slave.get(), argv.data(),
+                    envp.data());
   }
-  terminal.slave.close();
-  in.read.close();
-  out.write.close();
-  err.write.close();
-  if (inv.stdout_closed || inv.out == Stream::Terminal) out.read.close();
-  if (inv.err == Stream::Terminal) err.read.close();
+  terminal.slave.reset();
+  in.read.reset();
+  out.write.reset();
+  err.write.reset();
+  if (inv.stdout_closed || inv.out == Stream::Terminal) out.read.reset();
+  if (inv.err == Stream::Terminal) err.read.reset();
 
   Outcome outcome;
   std::string input = inv.input;
   Fd* writer = &in.write;
   if (inv.in == Stream::Terminal) {
-    in.write.close();
+    in.write.reset();
     writer = &terminal.master;
-    if (!input.empty() && input.back() != '\n') input += kEndOfInput;  // hands over the unfinished line
+    // Ctrl-D after an unfinished line only hands the line over; a second one ends the input.
+    if (!input.empty() && input.back() != '\n' && input.back() != kEndOfInput[0]) input += kEndOfInput;
     input += kEndOfInput;
   }
   Exchange exchange(

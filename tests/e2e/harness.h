@@ -4,10 +4,13 @@
 //   e2e::Outcome o = e2e::run({.args = {"list"}, .dir = folder.path()});
 //   EXPECT_EQ(o.status, 0); EXPECT_EQ(o.out, "..."); EXPECT_EQ(o.err, "");
 //
-// Each standard stream is a pipe or the one pseudo-terminal of the run. Standard input on the
-// terminal makes the run interactive; what is typed (`input`, then the end of input) is echoed
-// there, and whatever the tool writes to a terminal stream lands in `Outcome::terminal`, byte
-// for byte (no line-feed translation).
+// Each standard stream is a pipe or the one pseudo-terminal of the run.
+// - Standard input on the terminal makes the run interactive. `input` is typed at once, then one
+//   end of input (Ctrl-D); lines wait in the terminal until the tool reads them. As for a person,
+//   a terminal's end of input does not last: a tool that reads again waits until the run is
+//   killed (`timed_out`); put "\x04" in `input` for each further end of input.
+// - Whatever is written to the terminal (echo of the typed input included) lands in
+//   `Outcome::terminal`, byte for byte: line feeds are not turned into CR LF.
 #include <gtest/gtest.h>
 
 #include <filesystem>
