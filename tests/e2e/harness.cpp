@@ -74,9 +74,10 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
                                   int terminal, char** argv, char** envp) {
   ::setsid();
   if (has_terminal) ::ioctl(terminal, TIOCSCTTY, 0);
-  ::dup2(in, STDIN_FILENO);
-  ::dup2(out, STDOUT_FILENO);
-  ::dup2(err, STDERR_FILENO);
+  // Lift the ends above 2 first: when the test runs without some standard stream, a pipe may
+  // have been given descriptor 0, 1 or 2 itself.
+  const int ends[] = {::fcntl(in, F_DUPFD, 3), ::fcntl(out, F_DUPFD, 3), ::fcntl(err, F_DUPFD, 3)};
+  for (int target = 0; target < 3; ++target) ::dup2(ends[target], target);
   // The harness ignores SIGPIPE; the tool must be seen to do that on its own.
   ::signal(SIGPIPE, SIG_DFL);
   sigset_t none;
