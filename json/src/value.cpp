@@ -195,7 +195,10 @@ std::string format_double(double d) {
   digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
   if (digits == "0") return out + "0.0";
   const int length = static_cast<int>(digits.size());
-  const int point = std::atoi(sci.data() + e + 1) + 1;  // value = 0.digits * 10^point
+  std::string_view exp = sci.substr(e + 1);  // "+XX" or "-XX"
+  int magnitude = 0;
+  std::from_chars(exp.data() + 1, exp.data() + exp.size(), magnitude);
+  const int point = (exp[0] == '-' ? -magnitude : magnitude) + 1;  // value = 0.digits * 10^point
   if (point >= length && point <= 16) {
     out += digits;
     out.append(point - length, '0');

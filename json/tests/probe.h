@@ -8,4 +8,19 @@ namespace json::testing {
 
 std::string probe(std::string_view kind, std::string_view input);
 
+// One row of a table: the kind read, the document, "OK <dump>" or "ERR <text>".
+struct Case {
+  std::string_view kind;
+  std::string_view input;
+  std::string_view expected;
+};
+
 }  // namespace json::testing
+
+#define EXPECT_CASES(cases)                                                          \
+  for (const ::json::testing::Case& c : cases) {                                     \
+    EXPECT_EQ(::json::testing::probe(c.kind, c.input), c.expected)                   \
+        << c.kind << " reading: " << ::testing::PrintToString(std::string(c.input)); \
+  }
+
+namespace json::testing {}  // namespace json::testing
