@@ -5,8 +5,6 @@
 namespace json {
 namespace detail {
 
-std::string integer_name(bool is_signed, int bits) { return (is_signed ? "i" : "u") + std::to_string(bits); }
-
 bool fail_duplicate(Reader& r, std::string_view field) {
   r.peek();  // the position is taken after the whitespace that follows the key
   return r.fail_here("duplicate field `" + std::string(field) + "`");

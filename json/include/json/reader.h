@@ -104,7 +104,6 @@ class Reader {
   bool fail_at(std::size_t offset, std::string_view message);
   bool escape();
   bool hex4(std::uint16_t& out);
-  bool skip(int c);
 
   std::string_view in_;
   std::size_t pos_ = 0;

@@ -132,7 +132,11 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-std::string integer_name(bool is_signed, int bits);
+template <class T>
+constexpr std::string_view integer_name() {
+  constexpr std::string_view kNames[2][4] = {{"u8", "u16", "u32", "u64"}, {"i8", "i16", "i32", "i64"}};
+  return kNames[std::is_signed_v<T>][sizeof(T) == 1 ? 0 : sizeof(T) == 2 ? 1 : sizeof(T) == 4 ? 2 : 3];
+}
 bool fail_duplicate(Reader& r, std::string_view field);
 bool fail_missing(Reader& r, std::string_view field);
 bool fail_length(Reader& r, std::size_t length, std::string_view record, std::size_t fields);
@@ -153,7 +157,7 @@ bool read_value(Reader& r, Ignored& out);
 
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool read_value(Reader& r, T& out) {
-  static const std::string expected = detail::integer_name(std::is_signed_v<T>, sizeof(T) * 8);
+  constexpr std::string_view expected = detail::integer_name<T>();
   if constexpr (std::is_signed_v<T>) {
     std::int64_t v = 0;
     if (!detail::read_signed(r, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), expected, v))
