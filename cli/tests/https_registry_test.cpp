@@ -102,11 +102,17 @@ class Child {
   int stdout_ = -1;
 };
 
-int run_quietly(const std::vector<std::string>& argv) {
-  Child child(argv);
-  if (!child.started()) return -1;
-  child.read_until("\x01never");
-  return child.wait();
+struct Finished {
+  int status;
+  std::string output;
+};
+
+// Runs a program to its end; what it writes on standard output comes back with its status.
+Finished run_to_end(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {}) {
+  Child child(argv, extra_env);
+  if (!child.started()) return {-1, "could not start " + argv[0]};
+  std::string output = child.read_until("\x01never");
+  return {child.wait(), std::move(output)};
 }
 
 class Server {
@@ -149,6 +155,26 @@ http::Environment environment(std::map<std::string, std::string> variables) {
   };
 }
 
+std::string error_of(const cli::IoResult<std::string>& result) {
+  return result.ok() ? "<ok: " + std::to_string(result->size()) + " bytes>" : result.error().display();
+}
+
+std::string body_or_error(const cli::IoResult<std::string>& result) {
+  return result.ok() ? *result : result.error().display();
+}
+
+// A CA made for the test, and a certificate for 127.0.0.1 signed by it, in the folder "$1".
+constexpr const char* kMakeCertificates = R"(exec 2>&1 && cd "$1" &&
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=tessaril test CA" \
+  -days 2 -keyout ca.key -out ca.pem \
+  -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign &&
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 \
+  -keyout server.key -out server.csr &&
+printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=critical,CA:FALSE\n' > server.ext &&
+openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
+  -extfile server.ext -out server.pem
+)";
+
 class RemoteRegistry : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -174,26 +200,8 @@ class RemoteRegistry : public ::testing::Test {
   static const Server& https_server() {
     if (!https_server_) {
       const std::string dir = root_->path().string();
-      const std::string ec[] = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-      EXPECT_EQ(run_quietly({"openssl", "req",
-                             "-x509",   ec[0],
-                             ec[1],     ec[2],
-                             ec[3],     ec[4],
-                             "-keyout", dir + "/ca.key",
-                             "-out",    dir + "/ca.pem",
-                             "-days",   "2",
-                             "-subj",   "/CN=tessaril test CA",
-                             "-addext", "basicConstraints=critical,CA:TRUE",
-                             "-addext", "keyUsage=critical,keyCertSign"}),
-                0);
-      root_->write("server.ext", "subjectAltName=IP:127.0.0.1\nbasicConstraints=critical,CA:FALSE\n");
-      EXPECT_EQ(run_quietly({"openssl", "req", ec[0], ec[1], ec[2], ec[3], ec[4], "-keyout",
-                             dir + "/server.key", "-out", dir + "/server.csr", "-subj", "/CN=127.0.0.1"}),
-                0);
-      EXPECT_EQ(run_quietly({"openssl", "x509", "-req", "-in", dir + "/server.csr", "-CA", dir + "/ca.pem",
-                             "-CAkey", dir + "/ca.key", "-CAcreateserial", "-out", dir + "/server.pem",
-                             "-days", "2", "-extfile", dir + "/server.ext"}),
-                0);
+      const Finished made = run_to_end({"sh", "-c", kMakeCertificates, "sh", dir});
+      EXPECT_EQ(made.status, 0) << made.output;
       test_ca_ = read_file(dir + "/ca.pem");
       https_server_ = std::make_unique<Server>(
           root_->path() / "site", "https",
@@ -215,6 +223,11 @@ class RemoteRegistry : public ::testing::Test {
 
   static std::string served(const std::string& relative) { return root_->read("site/" + relative); }
 
+  static void expect_the_served_bytes(HttpsRegistry& registry) {
+    EXPECT_EQ(body_or_error(registry.index()), served("registry.json"));
+    EXPECT_EQ(body_or_error(registry.file("button", "styles.css")), served("components/button/styles.css"));
+  }
+
   static std::unique_ptr<fakes::TempDir> root_;
   static std::unique_ptr<Server> http_server_;
   static std::unique_ptr<Server> https_server_;
@@ -226,24 +239,15 @@ std::unique_ptr<Server> RemoteRegistry::http_server_;
 std::unique_ptr<Server> RemoteRegistry::https_server_;
 std::string RemoteRegistry::test_ca_;
 
-std::string error_of(const cli::IoResult<std::string>& result) {
-  return result.ok() ? "<ok: " + std::to_string(result->size()) + " bytes>" : result.error().display();
-}
-
 TEST_F(RemoteRegistry, IndexAndFileAreTheBytesServed) {
   HttpsRegistry registry = http_registry();
-  const auto index = registry.index();
-  ASSERT_TRUE(index.ok()) << error_of(index);
-  EXPECT_EQ(*index, served("registry.json"));
-  const auto file = registry.file("button", "styles.css");
-  ASSERT_TRUE(file.ok()) << error_of(file);
-  EXPECT_EQ(*file, served("components/button/styles.css"));
+  expect_the_served_bytes(registry);
 }
 
 TEST_F(RemoteRegistry, BaseEndingInSlashGivesDoubleSlashes) {
   HttpsRegistry registry = http_registry("/echo/");
-  EXPECT_EQ(registry.index().value(), "/echo//registry.json");
-  EXPECT_EQ(registry.file("button", "styles.css").value(), "/echo//components/button/styles.css");
+  EXPECT_EQ(body_or_error(registry.index()), "/echo//registry.json");
+  EXPECT_EQ(body_or_error(registry.file("button", "styles.css")), "/echo//components/button/styles.css");
 }
 
 TEST_F(RemoteRegistry, MissingFileIsHttpStatus404) {
@@ -273,9 +277,7 @@ TEST_F(RemoteRegistry, StatusesFrom400To599Fail) {
 
 TEST_F(RemoteRegistry, FollowsTenRedirectsButNotEleven) {
   HttpsRegistry registry = http_registry();
-  const auto ten = registry.get("redirect/10/registry.json");
-  ASSERT_TRUE(ten.ok()) << error_of(ten);
-  EXPECT_EQ(*ten, served("registry.json"));
+  EXPECT_EQ(body_or_error(registry.get("redirect/10/registry.json")), served("registry.json"));
   EXPECT_EQ(error_of(registry.get("redirect/11/registry.json")), "too many redirects");
 }
 
@@ -316,12 +318,7 @@ TEST_F(RemoteRegistry, HttpsWithTheSuppliedRootCertificate) {
   http::ClientOptions trusting = options();
   trusting.root_certificates = test_ca_;
   HttpsRegistry registry(server.base(), trusting);
-  const auto index = registry.index();
-  ASSERT_TRUE(index.ok()) << error_of(index);
-  EXPECT_EQ(*index, served("registry.json"));
-  const auto file = registry.file("button", "styles.css");
-  ASSERT_TRUE(file.ok()) << error_of(file);
-  EXPECT_EQ(*file, served("components/button/styles.css"));
+  expect_the_served_bytes(registry);
 }
 
 TEST_F(RemoteRegistry, HttpsIgnoresTheTrustStoreNamedByTheEnvironment) {
@@ -360,7 +357,7 @@ TEST_F(RemoteRegistry, ProxyComesFromTheToolsOwnChoice) {
     http::ClientOptions with_environment = options();
     with_environment.environment = environment(c.variables);
     const auto body = HttpsRegistry(target.base(), with_environment).index();
-    EXPECT_EQ(body.ok() ? *body : error_of(body), c.body);
+    EXPECT_EQ(body_or_error(body), c.body);
   }
   ::unsetenv("http_proxy");
 }
@@ -424,12 +421,11 @@ TEST(LibcurlProbe, NotLoadedWithoutARemoteRegistry) {
 }
 
 TEST(HttpsRegistryLoading, OtherRegistriesNeverLoadLibcurl) {
-  Child probe({"/proc/self/exe", "--gtest_filter=LibcurlProbe.NotLoadedWithoutARemoteRegistry"},
-              {"TESSARIL_LIBCURL_PROBE=1"});
-  ASSERT_TRUE(probe.started());
-  const std::string output = probe.read_until("\x01never");
-  EXPECT_EQ(probe.wait(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  const Finished probe =
+      run_to_end({"/proc/self/exe", "--gtest_filter=LibcurlProbe.NotLoadedWithoutARemoteRegistry"},
+                 {"TESSARIL_LIBCURL_PROBE=1"});
+  EXPECT_EQ(probe.status, 0) << probe.output;
+  EXPECT_NE(probe.output.find("[  PASSED  ] 1 test."), std::string::npos) << probe.output;
 }
 
 TEST_F(RemoteRegistry, ARemoteRequestLoadsLibcurl) {

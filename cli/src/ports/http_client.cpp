@@ -15,7 +15,6 @@
 namespace ports::http {
 namespace {
 
-constexpr const char* kDefaultLibrary = "libcurl.so.4";
 // The first release with the protocol-list options set below.
 constexpr unsigned kOldestCurl = 0x075500;
 constexpr const char* kOldestCurlText = "7.85.0";
@@ -70,7 +69,7 @@ Result<Curl> load(const std::string& name) {
 }
 
 Result<Curl> curl_library(const std::string& name) {
-  if (name != kDefaultLibrary) return load(name);
+  if (name != kLibcurl) return load(name);
   // Loaded on the first remote request of the process, then kept.
   static const Result<Curl> loaded = load(name);
   return loaded;

@@ -11,6 +11,7 @@
 // so that no other command pays for loading it and its TLS stack.
 namespace ports::http {
 
+inline constexpr const char* kLibcurl = "libcurl.so.4";
 inline constexpr std::size_t kBodyLimit = 10485760;
 inline constexpr long kMaxRedirects = 10;
 
@@ -36,7 +37,7 @@ struct ClientOptions {
   // Where the proxy variables are read.
   Environment environment = process_environment();
   // The shared library that provides the client.
-  std::string library = "libcurl.so.4";
+  std::string library = kLibcurl;
 };
 
 // The proxy of a request: the first of ALL_PROXY, all_proxy, HTTPS_PROXY, https_proxy,
