@@ -50,9 +50,12 @@ TEST_F(EntryTest, ErrorLineIsTheSameOnATerminal) {
 }
 
 TEST_F(EntryTest, ClosedPipeOnStandardOutputIsAnIoErrorNotASignal) {
-  // Needs a command that prints its result; list is the first.
+  // Needs a command that prints its result; list is the first. Until it is built it ends with a
+  // usage-style error, which a parsed list never gives otherwise.
   const Outcome probe = run({.args = {"list"}});
-  if (probe.out.empty()) GTEST_SKIP() << "list prints nothing yet";
+  if (probe.status == 2) GTEST_SKIP() << "list is not built yet";
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  ASSERT_FALSE(probe.out.empty());
   for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"list", "--json"}}) {
     const Outcome o = run({.args = args, .stdout_closed = true});
     EXPECT_EQ(o.signal, 0);
