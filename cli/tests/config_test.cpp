@@ -159,6 +159,10 @@ TEST(ConfigRecord, ReadsLikeTheReference) {
       {R"({"x":1e400})", "ERR number out of range at line 1 column 10"},
       {"{\"x\":\"\xFF\"}", "ERR invalid unicode code point at line 1 column 8"},
       {"{\"\xFF\":1}", "ERR invalid unicode code point at line 1 column 4"},
+      {R"({"$schema":)" + std::string(126, '[') + std::string(126, ']') + "}",
+       "ERR missing field `version` at line 1 column 264"},
+      {R"({"$schema":)" + std::string(200, '[') + std::string(200, ']') + "}",
+       "ERR recursion limit exceeded at line 1 column 138"},
       // Around the document
       {kInit + "x", "ERR trailing characters at line 11 column 1"},
       {kInit + "\n\n\t \r", "OK " + kInitDump},
