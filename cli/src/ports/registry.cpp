@@ -28,7 +28,8 @@ const registry_data::EmbeddedFile* find_component_file(std::string_view componen
     if (!entry.path.starts_with(kComponents)) return false;
     const std::string_view rest = entry.path.substr(kComponents.size());
     const size_t slash = rest.find('/');
-    return rest.substr(0, slash) == component && rest.substr(slash + 1) == file;
+    return slash != std::string_view::npos && rest.substr(0, slash) == component &&
+           rest.substr(slash + 1) == file;
   });
 }
 
