@@ -256,37 +256,22 @@ TEST_F(RemoteRegistry, MissingFileIsHttpStatus404) {
   EXPECT_EQ(file.error(), cli::IoError::other("http status: 404"));
 }
 
-TEST_F(RemoteRegistry, StatusesFrom400To599Fail) {
-  const struct {
-    const char* path;
-    std::string outcome;
-  } cases[] = {
-      {"status/399", "<ok: 11 bytes>"},
-      {"status/400", "http status: 400"},
-      {"status/599", "http status: 599"},
-      {"status/600", "<ok: 11 bytes>"},
-      // The status counts, not the size of the body that comes with it.
-      {"status/500/big", "http status: 500"},
-  };
-  HttpsRegistry registry = http_registry();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(error_of(registry.get(c.path)), c.outcome);
-  }
-}
-
-TEST_F(RemoteRegistry, FollowsTenRedirectsButNotEleven) {
-  HttpsRegistry registry = http_registry();
-  EXPECT_EQ(body_or_error(registry.get("redirect/10/registry.json")), served("registry.json"));
-  EXPECT_EQ(error_of(registry.get("redirect/11/registry.json")), "too many redirects");
-}
-
-TEST_F(RemoteRegistry, BodyIsLimitedTo10MiB) {
+TEST_F(RemoteRegistry, OutcomeByResponse) {
   const std::string too_large = "the response body is larger than request limit: 10485760";
   const struct {
     const char* path;
     std::string outcome;
   } cases[] = {
+      // A final status from 400 to 599 fails, whatever the size of the body that comes with it.
+      {"status/399", "<ok: 11 bytes>"},
+      {"status/400", "http status: 400"},
+      {"status/599", "http status: 599"},
+      {"status/600", "<ok: 11 bytes>"},
+      {"status/500/big", "http status: 500"},
+      // Ten redirects are followed, the eleventh is not.
+      {"redirect/10/registry.json", "<ok: 931 bytes>"},
+      {"redirect/11/registry.json", "too many redirects"},
+      // Bodies up to 10 MiB, with or without a Content-Length.
       {"sized/10485760", "<ok: 10485760 bytes>"},
       {"sized/10485760/unannounced", "<ok: 10485760 bytes>"},
       {"sized/10485761", too_large},
