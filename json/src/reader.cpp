@@ -325,31 +325,8 @@ bool Reader::skip_value() {
       std::string_view s;
       return string(s);
     }
-    case '[': {
-      if (!enter()) return false;
-      bool first = true;
-      bool more = false;
-      while (true) {
-        if (!next_element(first, more)) return false;
-        if (!more) break;
-        if (!skip_value()) return false;
-      }
-      leave();
-      return end_array();
-    }
-    case '{': {
-      if (!enter()) return false;
-      bool first = true;
-      bool more = false;
-      while (true) {
-        if (!next_key(first, more)) return false;
-        if (!more) break;
-        std::string_view key;
-        if (!string(key) || !colon() || !skip_value()) return false;
-      }
-      leave();
-      return end_object();
-    }
+    case '[': return array([&] { return skip_value(); });
+    case '{': return object([&](std::string_view) { return colon() && skip_value(); });
     default: {
       if (c != '-' && !is_digit(c)) return fail_at_peek("expected value");
       Number n;

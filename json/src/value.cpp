@@ -100,37 +100,22 @@ bool read_value(Reader& r, Value& out) {
       return true;
     }
     case '[': {
-      if (!r.enter()) return false;
       Array elements;
-      bool first = true;
-      bool more = false;
-      while (true) {
-        if (!r.next_element(first, more)) return false;
-        if (!more) break;
-        if (!read_value(r, elements.emplace_back())) return false;
-      }
-      r.leave();
+      if (!r.array([&] { return read_value(r, elements.emplace_back()); })) return false;
       out = Value(std::move(elements));
-      return r.end_array();
+      return true;
     }
     case '{': {
-      if (!r.enter()) return false;
       Object members;
-      bool first = true;
-      bool more = false;
-      while (true) {
-        if (!r.next_key(first, more)) return false;
-        if (!more) break;
-        std::string_view key;
-        if (!r.string(key)) return false;
+      bool ok = r.object([&](std::string_view key) {
         Member& m = members.emplace_back();
         m.key = key;
-        if (!r.colon() || !read_value(r, m.value)) return false;
-      }
-      r.leave();
+        return r.colon() && read_value(r, m.value);
+      });
+      if (!ok) return false;
       settle(members);
       out = Value(std::move(members));
-      return r.end_object();
+      return true;
     }
     default: {
       if (c != '-' && (c < '0' || c > '9')) return r.fail_at_peek("expected value");

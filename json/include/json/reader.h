@@ -86,6 +86,37 @@ class Reader {
   // After the whole document: only whitespace may follow.
   bool finish();
 
+  // A whole array, standing on its '[': element() reads each element.
+  template <class OnElement>
+  bool array(OnElement element) {
+    if (!enter()) return false;
+    bool first = true;
+    bool more = false;
+    while (true) {
+      if (!next_element(first, more)) return false;
+      if (!more) break;
+      if (!element()) return false;
+    }
+    leave();
+    return end_array();
+  }
+  // A whole object, standing on its '{': member(key) reads the colon and the value. The key
+  // is valid only until the next string is read.
+  template <class OnMember>
+  bool object(OnMember member) {
+    if (!enter()) return false;
+    bool first = true;
+    bool more = false;
+    while (true) {
+      if (!next_key(first, more)) return false;
+      if (!more) break;
+      std::string_view key;
+      if (!string(key) || !member(key)) return false;
+    }
+    leave();
+    return end_object();
+  }
+
   // Failures. "at_peek" names the byte peek() returned (the end of input when there is none);
   // "here" names the last byte consumed.
   bool fail_at_peek(std::string_view message);

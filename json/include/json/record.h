@@ -183,24 +183,10 @@ bool read_value(Reader& r, std::optional<T>& out) {
 }
 
 namespace detail {
-// Reads the elements of an array after its '[' with `add` (returns false on failure).
-template <class Add>
-bool read_elements(Reader& r, Add add) {
-  bool first = true;
-  bool more = false;
-  while (true) {
-    if (!r.next_element(first, more)) return false;
-    if (!more) break;
-    if (!add()) return false;
-  }
-  r.leave();
-  return r.end_array();
-}
-
-template <class Add>
-bool read_sequence(Reader& r, Add add) {
+template <class Element>
+bool read_sequence(Reader& r, Element element) {
   int c = r.peek();
-  if (c == '[') return r.enter() && read_elements(r, add);
+  if (c == '[') return r.array(element);
   if (c == Reader::kEnd) return r.fail_at_peek("EOF while parsing a value");
   return r.fail_invalid_type("a sequence");
 }
@@ -229,19 +215,10 @@ bool read_value(Reader& r, std::map<std::string, T, C, A>& out) {
   int c = r.peek();
   if (c == Reader::kEnd) return r.fail_at_peek("EOF while parsing a value");
   if (c != '{') return r.fail_invalid_type("a map");
-  if (!r.enter()) return false;
-  bool first = true;
-  bool more = false;
-  while (true) {
-    if (!r.next_key(first, more)) return false;
-    if (!more) break;
-    std::string_view key;
-    if (!r.string(key)) return false;
+  return r.object([&](std::string_view key) {
     T& slot = out[std::string(key)];
-    if (!r.colon() || !read_value(r, slot)) return false;
-  }
-  r.leave();
-  return r.end_object();
+    return r.colon() && read_value(r, slot);
+  });
 }
 
 template <Enumerated E>
@@ -304,25 +281,15 @@ bool read_record_object(Reader& r, const Record<T, Fs...>& rec, T& out, std::ind
   constexpr std::size_t n = sizeof...(Fs);
   const std::array<std::string_view, n> names{std::get<I>(rec.fields).name...};
   std::array<bool, n> seen{};
-  bool first = true;
-  bool more = false;
-  while (true) {
-    if (!r.next_key(first, more)) return false;
-    if (!more) break;
-    std::string_view key;
-    if (!r.string(key)) return false;
+  bool read = r.object([&](std::string_view key) {
     std::size_t index = 0;
     while (index < n && names[index] != key) ++index;
-    if (index == n) {
-      if (!r.colon() || !r.skip_value()) return false;
-      continue;
-    }
+    if (index == n) return r.colon() && r.skip_value();
     if (seen[index]) return fail_duplicate(r, names[index]);
     seen[index] = true;
-    if (!r.colon() || !read_field(r, rec, index, out, seq)) return false;
-  }
-  r.leave();
-  if (!r.end_object()) return false;
+    return r.colon() && read_field(r, rec, index, out, seq);
+  });
+  if (!read) return false;
   bool ok = true;
   auto check = [&](const auto& f, std::size_t index) {
     using M = std::remove_reference_t<decltype(out.*(f.member))>;
@@ -342,7 +309,7 @@ bool read_record(Reader& r, const Record<T, Fs...>& rec, T& out) {
   out = T{};
   int c = r.peek();
   if (c == '[') return r.enter() && read_record_array(r, rec, out, std::index_sequence_for<Fs...>{});
-  if (c == '{') return r.enter() && read_record_object(r, rec, out, std::index_sequence_for<Fs...>{});
+  if (c == '{') return read_record_object(r, rec, out, std::index_sequence_for<Fs...>{});
   if (c == Reader::kEnd) return r.fail_at_peek("EOF while parsing a value");
   return fail_record_type(r, rec.name);
 }
