@@ -20,7 +20,7 @@ constexpr std::array<Target, 2> kTargets{{
 }};
 
 std::optional<RootMapping> mapping_of(std::string_view key, const std::vector<std::string>& targets) {
-  if (key.size() < 2 || !key.ends_with("/*") || targets.empty()) return std::nullopt;
+  if (!key.ends_with("/*") || targets.empty()) return std::nullopt;
   std::string_view target = targets.front();
   if (target.size() >= 2 && target.starts_with("./")) target.remove_prefix(2);
   for (const Target& known : kTargets) {
