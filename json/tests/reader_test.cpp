@@ -147,75 +147,70 @@ constexpr Case kSyntax[] = {
 
 TEST(Reader, SyntaxMessagesAndPositions) { EXPECT_CASES(kSyntax); }
 
-constexpr Case
-    kNumbers
-        [] =
-            {
-                {"as u32", "4294967295"sv, "OK 4294967295"},  // u32::MAX
-                {"as u32", "18446744073709551616"sv,
-                 "ERR invalid type: floating point `1.8446744073709552e+19`, expected u32 at line 1 column "
-                 "20"},  // above u64::MAX: parsed as floating point
-                {"as u32", "-9223372036854775809"sv,
-                 "ERR invalid type: floating point `-9.223372036854776e+18`, expected u32 at line 1 column "
-                 "20"},  // below i64::MIN: parsed as floating point
-                {"as u32", "123456789012345678901234"sv,
-                 "ERR invalid type: floating point `1.2345678901234569e+23`, expected u32 at line 1 column "
-                 "24"},
-                {"as u32", "1e-400"sv,
-                 "ERR invalid type: floating point `0.0`, expected u32 at line 1 column 6"},  // underflow
-                                                                                              // gives 0
-                                                                                              // (floating
-                                                                                              // point)
-                {"as u32", "0e400"sv,
-                 "ERR invalid type: floating point `0.0`, expected u32 at line 1 column 5"},  // zero with a
-                                                                                              // huge exponent
-                                                                                              // is 0
-                {"as u32", "100e-2"sv,
-                 "ERR invalid type: floating point `1.0`, expected u32 at line 1 column 6"},  // integral
-                                                                                              // value written
-                                                                                              // with an
-                                                                                              // exponent
-                                                                                              // stays
-                                                                                              // floating
-                                                                                              // point
-                {"as u32", "5e24"sv,
-                 "ERR invalid type: floating point `5e+24`, expected u32 at line 1 column 4"},  // read
-                                                                                                // correctly
-                                                                                                // rounded
-                {"as u32", "1.5e-22"sv,
-                 "ERR invalid type: floating point `1.5e-22`, expected u32 at line 1 column 7"},
-                {"as u32", "1e400"sv,
-                 "ERR number out of range at line 1 column 5"},  // overflow: syntax error, not a type error
-                {"as u32", "-1e400"sv, "ERR number out of range at line 1 column 6"},
-                {"as u32", "1.7976931348623157e308"sv,
-                 "ERR invalid type: floating point `1.7976931348623157e+308`, expected u32 at line 1 column "
-                 "22"},  // f64::MAX
-                {"as u32", "1.7976931348623159e308"sv,
-                 "ERR number out of range at line 1 column 22"},  // rounds to infinity
-                {"value", "-0"sv, "OK -0.0"},                     // the generic value of -0 is the float -0.0
-                {"value", "18446744073709551616"sv, "OK 1.8446744073709552e+19"},
-                {"value", "1e-400"sv, "OK 0.0"},
-                {"value", "1.00000000000000000000000000001"sv, "OK 1.0"},  // more digits than fit in 64 bits
-                {"as f64", "5e24"sv, "OK 5e+24"},                          // correctly rounded
-                {"as f64", "1e-23"sv, "OK 1e-23"},                         // correctly rounded
-                {"as f64", "2e-30"sv, "OK 2e-30"},                         // correctly rounded
-                {"as f64", "9007199254740993.0"sv, "OK 9007199254740992.0"},  // ties to even
-                {"value", "-9223372036854775808"sv, "OK -9223372036854775808"},
-                {"value", "18446744073709551615"sv, "OK 18446744073709551615"},
-                {"value", "-0.0"sv, "OK -0.0"},
-                {"value", "0e-5"sv, "OK 0.0"},
-                {"value", "1E+2"sv, "OK 100.0"},
-                {"value", "123.456e-789"sv, "OK 0.0"},
-                {"value", "-1e-400"sv, "OK -0.0"},
-                {"value", "5e-324"sv, "OK 5e-324"},  // the least subnormal
-                {"value", "2.2250738585072011e-308"sv, "OK 2.225073858507201e-308"},
-                {"value", "1e2147483647"sv, "ERR number out of range at line 1 column 12"},
-                {"value", "1e2147483648"sv,
-                 "ERR number out of range at line 1 column 12"},  // exponent beyond 32 bits
-                {"value", "1e-2147483649"sv, "OK 0.0"},
-                {"value", "0e2147483648"sv, "OK 0.0"},
-                {"value", "-0.000e99999999999"sv, "OK -0.0"},
-                {"value", "[1e99999999999,2]"sv, "ERR number out of range at line 1 column 13"},
+constexpr Case kNumbers[] = {
+    {"as u32", "4294967295"sv, "OK 4294967295"},  // u32::MAX
+    {"as u32", "18446744073709551616"sv,
+     "ERR invalid type: floating point `1.8446744073709552e+19`, expected u32 at line 1 column "
+     "20"},  // above u64::MAX: parsed as floating point
+    {"as u32", "-9223372036854775809"sv,
+     "ERR invalid type: floating point `-9.223372036854776e+18`, expected u32 at line 1 column "
+     "20"},  // below i64::MIN: parsed as floating point
+    {"as u32", "123456789012345678901234"sv,
+     "ERR invalid type: floating point `1.2345678901234569e+23`, expected u32 at line 1 column "
+     "24"},
+    {"as u32", "1e-400"sv,
+     "ERR invalid type: floating point `0.0`, expected u32 at line 1 column 6"},  // underflow
+                                                                                  // gives 0
+                                                                                  // (floating
+                                                                                  // point)
+    {"as u32", "0e400"sv,
+     "ERR invalid type: floating point `0.0`, expected u32 at line 1 column 5"},  // zero with a
+                                                                                  // huge exponent
+                                                                                  // is 0
+    {"as u32", "100e-2"sv,
+     "ERR invalid type: floating point `1.0`, expected u32 at line 1 column 6"},  // integral
+                                                                                  // value written
+                                                                                  // with an
+                                                                                  // exponent
+                                                                                  // stays
+                                                                                  // floating
+                                                                                  // point
+    {"as u32", "5e24"sv,
+     "ERR invalid type: floating point `5e+24`, expected u32 at line 1 column 4"},  // read
+                                                                                    // correctly
+                                                                                    // rounded
+    {"as u32", "1.5e-22"sv, "ERR invalid type: floating point `1.5e-22`, expected u32 at line 1 column 7"},
+    {"as u32", "1e400"sv,
+     "ERR number out of range at line 1 column 5"},  // overflow: syntax error, not a type error
+    {"as u32", "-1e400"sv, "ERR number out of range at line 1 column 6"},
+    {"as u32", "1.7976931348623157e308"sv,
+     "ERR invalid type: floating point `1.7976931348623157e+308`, expected u32 at line 1 column "
+     "22"},  // f64::MAX
+    {"as u32", "1.7976931348623159e308"sv,
+     "ERR number out of range at line 1 column 22"},  // rounds to infinity
+    {"value", "-0"sv, "OK -0.0"},                     // the generic value of -0 is the float -0.0
+    {"value", "18446744073709551616"sv, "OK 1.8446744073709552e+19"},
+    {"value", "1e-400"sv, "OK 0.0"},
+    {"value", "1.00000000000000000000000000001"sv, "OK 1.0"},     // more digits than fit in 64 bits
+    {"as f64", "5e24"sv, "OK 5e+24"},                             // correctly rounded
+    {"as f64", "1e-23"sv, "OK 1e-23"},                            // correctly rounded
+    {"as f64", "2e-30"sv, "OK 2e-30"},                            // correctly rounded
+    {"as f64", "9007199254740993.0"sv, "OK 9007199254740992.0"},  // ties to even
+    {"value", "-9223372036854775808"sv, "OK -9223372036854775808"},
+    {"value", "18446744073709551615"sv, "OK 18446744073709551615"},
+    {"value", "-0.0"sv, "OK -0.0"},
+    {"value", "0e-5"sv, "OK 0.0"},
+    {"value", "1E+2"sv, "OK 100.0"},
+    {"value", "123.456e-789"sv, "OK 0.0"},
+    {"value", "-1e-400"sv, "OK -0.0"},
+    {"value", "5e-324"sv, "OK 5e-324"},  // the least subnormal
+    {"value", "2.2250738585072011e-308"sv, "OK 2.225073858507201e-308"},
+    {"value", "1e2147483647"sv, "ERR number out of range at line 1 column 12"},
+    {"value", "1e2147483648"sv, "ERR number out of range at line 1 column 12"},  // exponent beyond 32 bits
+    {"value", "1e-2147483649"sv, "OK 0.0"},
+    {"value", "0e2147483648"sv, "OK 0.0"},
+    {"value", "-0.000e99999999999"sv, "OK -0.0"},
+    {"value", "[1e99999999999,2]"sv, "ERR number out of range at line 1 column 13"},
 };
 
 TEST(Reader, NumbersReadAsTheirKindAndRoundedCorrectly) { EXPECT_CASES(kNumbers); }

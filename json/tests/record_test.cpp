@@ -83,94 +83,87 @@ using namespace std::literals;
 using testing::Case;
 
 // How a found value is written in "invalid type" and "invalid value".
-constexpr Case
-    kFound[] =
-        {
-            {"as u32", "\"x\""sv,
-             "ERR invalid type: string \"x\", expected u32 at line 1 column 3"},  // string
-            {"as u32", "\"\""sv,
-             "ERR invalid type: string \"\", expected u32 at line 1 column 2"},  // empty string
-            {"as u32", "\"a\\\"b\\\\c\""sv,
-             "ERR invalid type: string \"a\\\"b\\\\c\", expected u32 at line 1 column 9"},  // quote and
-                                                                                            // reverse solidus
-                                                                                            // escaped with a
-                                                                                            // reverse solidus
-            {"as u32", "\"a\\nb\\tc\\rd\""sv,
-             "ERR invalid type: string \"a\\nb\\tc\\rd\", expected u32 at line 1 column 12"},  // LF, TAB, CR
-                                                                                               // as /n /t /r
-            {"as u32", "\"\\u0000\""sv,
-             "ERR invalid type: string \"\\0\", expected u32 at line 1 column 8"},  // NUL as /0
-            {"as u32", "\"a\\u0001b\\u001f\""sv,
-             "ERR invalid type: string \"a\\u{1}b\\u{1f}\", expected u32 at line 1 column 16"},  // other C0
-                                                                                                 // controls
-                                                                                                 // as /u{…}
-                                                                                                 // (lowercase
-                                                                                                 // hex, no
-                                                                                                 // leading
-                                                                                                 // zeros)
-            {"as u32", "\"\x7f\""sv,
-             "ERR invalid type: string \"\\u{7f}\", expected u32 at line 1 column 3"},  // DEL (raw byte 7F)
-            {"as u32", "\"it's /\""sv,
-             "ERR invalid type: string \"it's /\", expected u32 at line 1 column 8"},  // apostrophe and
-                                                                                       // solidus not escaped
-            {
-                "as u32", "\"caf\xc3\xa9 \xf0\x9f\x98\x80\""sv,
-                "ERR invalid type: string \"caf\xc3\xa9 \xf0\x9f\x98\x80\", expected u32 at line 1 column "
-                "12"},  // printable non-ASCII kept as UTF-8
-            {"as u32", "\"\\u00a0\\u00ad\\u200b\\ufeff\""sv,
-             "ERR invalid type: string \"\\u{a0}\\u{ad}\\u{200b}\\u{feff}\", expected u32 at line 1 column "
-             "26"},  // no-break space, soft hyphen, zero-width space, BOM: escaped
-            {"as u32", "\"e\\u0301\""sv,
-             "ERR invalid type: string \"e\\u{301}\", expected u32 at line 1 column 9"},  // combining mark:
-                                                                                          // escaped
-            {"as u32", "\"\\ue000\\u0378\""sv,
-             "ERR invalid type: string \"\\u{e000}\\u{378}\", expected u32 at line 1 column 14"},  // private
-                                                                                                   // use and
-                                                                                                   // unassigned:
-                                                                                                   // escaped
-            {"as u32", "1"sv, "OK 1"},  // non-negative integer
-            {"as u32", "-1"sv,
-             "ERR invalid value: integer `-1`, expected u32 at line 1 column 2"},  // negative integer
-            {"as u32", "18446744073709551615"sv,
-             "ERR invalid value: integer `18446744073709551615`, expected u32 at line 1 column 20"},  // u64::MAX
-                                                                                                      // is
-                                                                                                      // still
-                                                                                                      // an
-                                                                                                      // integer
-            {"as u32", "-9223372036854775808"sv,
-             "ERR invalid value: integer `-9223372036854775808`, expected u32 at line 1 column 20"},  // i64::MIN
-                                                                                                      // is
-                                                                                                      // still
-                                                                                                      // an
-                                                                                                      // integer
-            {"as u32", "1.5"sv,
-             "ERR invalid type: floating point `1.5`, expected u32 at line 1 column 3"},  // floating point
-            {"as u32", "1.0"sv,
-             "ERR invalid type: floating point `1.0`, expected u32 at line 1 column 3"},  // integral floating
-                                                                                          // point
-            {"as u32", "1e2"sv,
-             "ERR invalid type: floating point `100.0`, expected u32 at line 1 column 3"},  // exponent makes
-                                                                                            // it floating
-                                                                                            // point
-            {"as u32", "-0"sv,
-             "ERR invalid type: floating point `-0.0`, expected u32 at line 1 column 2"},  // minus zero is
-                                                                                           // floating point
-            {"as u32", "0.1"sv, "ERR invalid type: floating point `0.1`, expected u32 at line 1 column 3"},
-            {"as u32", "1e-7"sv, "ERR invalid type: floating point `1e-7`, expected u32 at line 1 column 4"},
-            {"as u32", "1e300"sv,
-             "ERR invalid type: floating point `1e+300`, expected u32 at line 1 column 5"},
-            {"as u32", "true"sv,
-             "ERR invalid type: boolean `true`, expected u32 at line 1 column 4"},  // boolean
-            {"as u32", "false"sv, "ERR invalid type: boolean `false`, expected u32 at line 1 column 5"},
-            {"as u32", "null"sv, "ERR invalid type: null, expected u32 at line 1 column 4"},  // null
-            {"as u32", "[]"sv,
-             "ERR invalid type: sequence, expected u32 at line 1 column 0"},  // array: "sequence"; position
-                                                                              // before the [
-            {"as u32", "[1]"sv, "ERR invalid type: sequence, expected u32 at line 1 column 0"},
-            {"as u32", "  {}"sv,
-             "ERR invalid type: map, expected u32 at line 1 column 2"},  // object: "map"; position before the
-                                                                         // {
-            {"as u32", "{\"a\":1}"sv, "ERR invalid type: map, expected u32 at line 1 column 0"},
+constexpr Case kFound[] = {
+    {"as u32", "\"x\""sv, "ERR invalid type: string \"x\", expected u32 at line 1 column 3"},  // string
+    {"as u32", "\"\""sv, "ERR invalid type: string \"\", expected u32 at line 1 column 2"},    // empty string
+    {"as u32", "\"a\\\"b\\\\c\""sv,
+     "ERR invalid type: string \"a\\\"b\\\\c\", expected u32 at line 1 column 9"},  // quote and
+                                                                                    // reverse solidus
+                                                                                    // escaped with a
+                                                                                    // reverse solidus
+    {"as u32", "\"a\\nb\\tc\\rd\""sv,
+     "ERR invalid type: string \"a\\nb\\tc\\rd\", expected u32 at line 1 column 12"},  // LF, TAB, CR
+                                                                                       // as /n /t /r
+    {"as u32", "\"\\u0000\""sv,
+     "ERR invalid type: string \"\\0\", expected u32 at line 1 column 8"},  // NUL as /0
+    {"as u32", "\"a\\u0001b\\u001f\""sv,
+     "ERR invalid type: string \"a\\u{1}b\\u{1f}\", expected u32 at line 1 column 16"},  // other C0
+                                                                                         // controls
+                                                                                         // as /u{…}
+                                                                                         // (lowercase
+                                                                                         // hex, no
+                                                                                         // leading
+                                                                                         // zeros)
+    {"as u32", "\"\x7f\""sv,
+     "ERR invalid type: string \"\\u{7f}\", expected u32 at line 1 column 3"},  // DEL (raw byte 7F)
+    {"as u32", "\"it's /\""sv,
+     "ERR invalid type: string \"it's /\", expected u32 at line 1 column 8"},  // apostrophe and
+                                                                               // solidus not escaped
+    {"as u32", "\"caf\xc3\xa9 \xf0\x9f\x98\x80\""sv,
+     "ERR invalid type: string \"caf\xc3\xa9 \xf0\x9f\x98\x80\", expected u32 at line 1 column "
+     "12"},  // printable non-ASCII kept as UTF-8
+    {"as u32", "\"\\u00a0\\u00ad\\u200b\\ufeff\""sv,
+     "ERR invalid type: string \"\\u{a0}\\u{ad}\\u{200b}\\u{feff}\", expected u32 at line 1 column "
+     "26"},  // no-break space, soft hyphen, zero-width space, BOM: escaped
+    {"as u32", "\"e\\u0301\""sv,
+     "ERR invalid type: string \"e\\u{301}\", expected u32 at line 1 column 9"},  // combining mark:
+                                                                                  // escaped
+    {"as u32", "\"\\ue000\\u0378\""sv,
+     "ERR invalid type: string \"\\u{e000}\\u{378}\", expected u32 at line 1 column 14"},  // private
+                                                                                           // use and
+                                                                                           // unassigned:
+                                                                                           // escaped
+    {"as u32", "1"sv, "OK 1"},  // non-negative integer
+    {"as u32", "-1"sv,
+     "ERR invalid value: integer `-1`, expected u32 at line 1 column 2"},  // negative integer
+    {"as u32", "18446744073709551615"sv,
+     "ERR invalid value: integer `18446744073709551615`, expected u32 at line 1 column 20"},  // u64::MAX
+                                                                                              // is
+                                                                                              // still
+                                                                                              // an
+                                                                                              // integer
+    {"as u32", "-9223372036854775808"sv,
+     "ERR invalid value: integer `-9223372036854775808`, expected u32 at line 1 column 20"},  // i64::MIN
+                                                                                              // is
+                                                                                              // still
+                                                                                              // an
+                                                                                              // integer
+    {"as u32", "1.5"sv,
+     "ERR invalid type: floating point `1.5`, expected u32 at line 1 column 3"},  // floating point
+    {"as u32", "1.0"sv,
+     "ERR invalid type: floating point `1.0`, expected u32 at line 1 column 3"},  // integral floating
+                                                                                  // point
+    {"as u32", "1e2"sv,
+     "ERR invalid type: floating point `100.0`, expected u32 at line 1 column 3"},  // exponent makes
+                                                                                    // it floating
+                                                                                    // point
+    {"as u32", "-0"sv,
+     "ERR invalid type: floating point `-0.0`, expected u32 at line 1 column 2"},  // minus zero is
+                                                                                   // floating point
+    {"as u32", "0.1"sv, "ERR invalid type: floating point `0.1`, expected u32 at line 1 column 3"},
+    {"as u32", "1e-7"sv, "ERR invalid type: floating point `1e-7`, expected u32 at line 1 column 4"},
+    {"as u32", "1e300"sv, "ERR invalid type: floating point `1e+300`, expected u32 at line 1 column 5"},
+    {"as u32", "true"sv, "ERR invalid type: boolean `true`, expected u32 at line 1 column 4"},  // boolean
+    {"as u32", "false"sv, "ERR invalid type: boolean `false`, expected u32 at line 1 column 5"},
+    {"as u32", "null"sv, "ERR invalid type: null, expected u32 at line 1 column 4"},  // null
+    {"as u32", "[]"sv,
+     "ERR invalid type: sequence, expected u32 at line 1 column 0"},  // array: "sequence"; position
+                                                                      // before the [
+    {"as u32", "[1]"sv, "ERR invalid type: sequence, expected u32 at line 1 column 0"},
+    {"as u32", "  {}"sv,
+     "ERR invalid type: map, expected u32 at line 1 column 2"},  // object: "map"; position before the
+                                                                 // {
+    {"as u32", "{\"a\":1}"sv, "ERR invalid type: map, expected u32 at line 1 column 0"},
 };
 
 TEST(Record, FoundValuesAreDescribed) { EXPECT_CASES(kFound); }

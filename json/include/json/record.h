@@ -11,8 +11,8 @@
 //     Theme theme;
 //   };
 //
-//   // Beside the record, in its namespace (found by argument-dependent lookup), declared
-//   // before the first json::parse of the record:
+//   // In the type's own namespace (found by argument-dependent lookup; reopen the namespace
+//   // if the type lives elsewhere), declared before the first json::parse of the type:
 //   inline auto json_record(json::Tag<Theme>) {
 //     return json::record("Theme", json::field("brand", &Theme::brand));
 //   }
