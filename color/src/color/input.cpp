@@ -14,6 +14,9 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14, used for fuzzing).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 Oklch oklch_from_srgb(color::Rgb srgb) {
   const Oklab lab = srgb_to_oklab(srgb);
