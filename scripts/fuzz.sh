@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the JSON reader and the record readers with clang and runs
+# each for a while (default 60 seconds each). Not part of the test run: fuzzing is open-ended.
+#   scripts/fuzz.sh [seconds-per-target]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+missing=()
+for p in clang libclang-rt-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+scripts/setup.sh  # the rest of the toolchain and libraries
+
+targets=(json_fuzz_value json_fuzz_record record_fuzz_config record_fuzz_registry record_fuzz_lock
+         record_fuzz_tsconfig)
+if [ ! -f build/fuzz/build.ninja ]; then
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DTESSARIL_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
+fi
+cmake --build build/fuzz --target "${targets[@]}"
+for t in "${targets[@]}"; do
+  exe=$(find build/fuzz -type f -name "$t" -perm -u+x | head -n 1)
+  corpus="build/fuzz/corpus/$t"
+  mkdir -p "$corpus"
+  echo "== $t ($seconds s)"
+  "$exe" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+done
