@@ -2,23 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/init_file.h"
 #include "fakes/memory_fs.h"
 #include "fakes/scripted_prompt.h"
 
 namespace commands::init {
 namespace {
 
-constexpr const char* kDefaultFile =
-    "{\n"
-    "  \"$schema\": \"https://tessaril.dev/schema/tessaril.json\",\n"
-    "  \"version\": 1,\n"
-    "  \"framework\": \"react\",\n"
-    "  \"styles\": { \"enabled\": true, \"format\": \"css\", \"path\": \"src/styles/tessaril\" },\n"
-    "  \"tokens\": { \"format\": \"css\", \"path\": \"src/styles/tessaril/tokens.css\" },\n"
-    "  \"theme\": { \"brand\": \"#0a7755\" },\n"
-    "  \"aliases\": {},\n"
-    "  \"registry\": { \"version\": \"0.1.0\" }\n"
-    "}\n";
+const std::string& kDefaultFile = fakes::kDefaultInitFile;
 
 TEST(InitRender, FillsTheTemplate) {
   EXPECT_EQ(render({"#0a7755", "src/styles/tessaril", std::nullopt, true, cli::Format::Css}), kDefaultFile);

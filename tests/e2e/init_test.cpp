@@ -2,21 +2,12 @@
 
 #include <filesystem>
 
+#include "fakes/init_file.h"
 #include "harness.h"
 
 namespace {
 
-constexpr const char* kDefaultFile =
-    "{\n"
-    "  \"$schema\": \"https://tessaril.dev/schema/tessaril.json\",\n"
-    "  \"version\": 1,\n"
-    "  \"framework\": \"react\",\n"
-    "  \"styles\": { \"enabled\": true, \"format\": \"css\", \"path\": \"src/styles/tessaril\" },\n"
-    "  \"tokens\": { \"format\": \"css\", \"path\": \"src/styles/tessaril/tokens.css\" },\n"
-    "  \"theme\": { \"brand\": \"#0a7755\" },\n"
-    "  \"aliases\": {},\n"
-    "  \"registry\": { \"version\": \"0.1.0\" }\n"
-    "}\n";
+const std::string& kDefaultFile = fakes::kDefaultInitFile;
 
 class Init : public e2e::TempDirTest {
  protected:
