@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/error.h"
@@ -9,16 +11,110 @@
 #include "cli/ports/process.h"
 #include "cli/ports/prompt.h"
 #include "cli/ports/registry.h"
+#include "cli/registry_index.h"
 
 namespace commands::add {
+
+// The lock file, always in the current folder.
+inline constexpr std::string_view kLockFile = "tessaril.lock";
 
 // The registry a run reads, from its --registry value: none is the built-in one, an http:// or
 // https:// URL a remote one, a release version ("0.1.0", "v0.1.0") the release's remote base,
 // anything else a local folder.
 ports::RegistrySource classify_registry(const std::optional<std::string>& registry);
 
+// The whole command: report first, then packages, copied files and the Tailwind wiring offer.
 cli::Result<void> run(ports::FileSystem& fs, ports::Registry& embedded, ports::Output& output,
                       ports::ProcessRunner& runner, ports::Prompt& prompt, bool interactive,
                       const cli::AddOptions& options);
+
+// --- Resolution and report ---
+
+// Component names, each once, in byte order; every one is a key of the index.
+using Resolved = std::vector<std::string>;
+
+// The requested names and everything they depend on. A name the index lacks, requested or
+// depended on, is CliError::UnknownComponent.
+cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
+                              const std::vector<std::string>& requested);
+
+// One row of the dry-run refresh plan.
+struct PlanEntry {
+  std::string path;         // the destination as text
+  std::string_view status;  // "new", "refresh", "overwrite" or "keep"
+  friend bool operator==(const PlanEntry&, const PlanEntry&) = default;
+};
+using Plan = std::vector<PlanEntry>;
+
+std::string render(const registry::RegistryIndex& index, const Resolved& resolved);
+// Without a plan the document has no "files" key.
+std::string render_json(const registry::RegistryIndex& index, const Resolved& resolved,
+                        const std::optional<Plan>& plan);
+// "[]", or the items one per line with the closing bracket indented by two blanks.
+std::string json_array(const std::vector<std::string>& items);
+std::string render_refresh_plan(const Plan& plan);
+
+// --- Packages ---
+
+// The npm packages of the components' dependsOn.packages, each once, in byte order.
+std::vector<std::string> packages(const registry::RegistryIndex& index, const Resolved& resolved);
+
+// Installs the packages with the project's package manager; nothing runs when there are none.
+cli::Result<void> ensure_packages(ports::FileSystem& fs, ports::ProcessRunner& runner,
+                                  const registry::RegistryIndex& index, const Resolved& resolved,
+                                  const ports::Path& current_dir);
+
+// --- Copied files ---
+
+// One registry file and where it goes.
+struct PlannedFile {
+  std::string component;
+  std::string file;  // the name in the registry
+  ports::Path dir;   // created before writing
+  ports::Path dest;
+  friend bool operator==(const PlannedFile&, const PlannedFile&) = default;
+};
+
+// --format, else styles.format of tessaril.json, else css. Never fails: a configuration that
+// cannot be read counts as absent here, and the copy step reports it.
+cli::Format effective_format(ports::FileSystem& fs, const std::optional<cli::Format>& format,
+                             const ports::Path& current_dir);
+
+// All stylesheets first, then each component's React files and contract. Nothing without a
+// tessaril.json or with styles disabled.
+cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
+                                                    const registry::RegistryIndex& index,
+                                                    const Resolved& resolved,
+                                                    const std::optional<cli::Format>& format,
+                                                    const std::optional<std::string>& path,
+                                                    const ports::Path& current_dir);
+
+struct CopyOptions {
+  std::optional<cli::Format> format;
+  std::optional<std::string> path;
+  bool force = false;
+  bool interactive = false;
+};
+
+// Copies the planned files, keeping files the user edited unless forced or agreed on a
+// terminal, and writes tessaril.lock once at the end. A failure leaves the old lock as it was.
+cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
+                                      const registry::RegistryIndex& index, const Resolved& resolved,
+                                      const ports::Path& current_dir, const CopyOptions& options);
+
+// --- Tailwind wiring offer ---
+
+// The hint printed whenever the wiring is not applied.
+std::string wiring_snippet_message();
+
+struct WiringOptions {
+  bool interactive = false;
+  bool no_wiring = false;
+  bool json = false;
+};
+
+// Patches the first entry stylesheet that exists after asking on a terminal, or prints the hint.
+cli::Result<void> offer_wiring(ports::Output& output, ports::Prompt& prompt, ports::FileSystem& fs,
+                               const WiringOptions& options, const ports::Path& current_dir);
 
 }  // namespace commands::add

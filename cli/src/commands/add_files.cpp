@@ -1,0 +1,146 @@
+#include <algorithm>
+
+#include "cli/commands/add.h"
+#include "cli/config.h"
+#include "cli/detect.h"
+#include "cli/lock.h"
+#include "cli/text.h"
+
+namespace commands::add {
+namespace {
+
+constexpr std::string_view kDefaultComponentsDir = "components";
+
+const std::vector<std::string>& stylesheets_for(const registry::Formats& formats, cli::Format format) {
+  switch (format) {
+    case cli::Format::Scss: return formats.scss;
+    case cli::Format::Tailwind: return formats.tailwind;
+    case cli::Format::Css: break;
+  }
+  return formats.css;
+}
+
+// Names of the index become path components: anything but a plain file name could place a file
+// outside the planned folders (or read one from outside the registry).
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+cli::Result<PlannedFile> plan_file(const std::string& component, const std::string& file,
+                                   const ports::Path& dir) {
+  if (!is_plain_name(component) || !is_plain_name(file)) {
+    return cli::fail(
+        cli::CliError::registry_unavailable("refusing to copy 'components/" + component + "/" + file +
+                                            "' from the registry: component and file names must be "
+                                            "plain file names"));
+  }
+  return PlannedFile{component, file, dir, dir / file};
+}
+
+bool has_react_files(const registry::ComponentEntry& entry) {
+  return !entry.styles.react.empty() || entry.contract.has_value();
+}
+
+// The components folder from the project's path mapping, else "components".
+cli::Result<ports::Path> components_dir(ports::FileSystem& fs, const ports::Path& current_dir) {
+  auto project_config = detect::read_project_config(fs, current_dir);
+  if (!project_config) return cli::fail(std::move(project_config).error());
+  std::optional<std::string> mapped;
+  if (*project_config) mapped = detect::parse_components_path(**project_config);
+  return ports::Path(mapped.value_or(std::string(kDefaultComponentsDir)));
+}
+
+}  // namespace
+
+cli::Format effective_format(ports::FileSystem& fs, const std::optional<cli::Format>& format,
+                             const ports::Path& current_dir) {
+  if (format) return *format;
+  auto config = config::try_resolve(fs, current_dir);
+  if (config && *config) return (*config)->styles.format;
+  return cli::Format::Css;
+}
+
+cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
+                                                    const registry::RegistryIndex& index,
+                                                    const Resolved& resolved,
+                                                    const std::optional<cli::Format>& format,
+                                                    const std::optional<std::string>& path,
+                                                    const ports::Path& current_dir) {
+  auto config = config::try_resolve(fs, current_dir);
+  if (!config) return cli::fail(std::move(config).error());
+  std::vector<PlannedFile> planned;
+  if (!*config || !(*config)->styles.enabled) return planned;
+
+  // Taken as given: relative folders stay relative to the current folder.
+  const ports::Path base(path.value_or((*config)->styles.path));
+  const cli::Format planning = format.value_or((*config)->styles.format);
+  auto add = [&](const std::string& component, const std::string& file,
+                 const ports::Path& dir) -> cli::Result<void> {
+    auto one = plan_file(component, file, dir);
+    if (!one) return cli::fail(std::move(one).error());
+    planned.push_back(std::move(*one));
+    return {};
+  };
+
+  for (const std::string& name : resolved) {
+    const registry::ComponentEntry& entry = index.components.find(name)->second;
+    for (const std::string& file : stylesheets_for(entry.styles.formats, planning)) {
+      if (auto added = add(name, file, base / name); !added) return cli::fail(std::move(added).error());
+    }
+  }
+
+  const bool any_react = std::any_of(resolved.begin(), resolved.end(), [&](const std::string& name) {
+    return has_react_files(index.components.find(name)->second);
+  });
+  if (!any_react) return planned;
+  auto folder = components_dir(fs, current_dir);
+  if (!folder) return cli::fail(std::move(folder).error());
+  for (const std::string& name : resolved) {
+    const registry::ComponentEntry& entry = index.components.find(name)->second;
+    for (const std::string& file : entry.styles.react) {
+      if (auto added = add(name, file, *folder); !added) return cli::fail(std::move(added).error());
+    }
+    if (entry.contract) {
+      if (auto added = add(name, *entry.contract, *folder); !added)
+        return cli::fail(std::move(added).error());
+    }
+  }
+  return planned;
+}
+
+cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
+                                      const registry::RegistryIndex& index, const Resolved& resolved,
+                                      const ports::Path& current_dir, const CopyOptions& options) {
+  const ports::Path lock_path = current_dir / kLockFile;
+  auto lock = lock::Lock::read(fs, lock_path);
+  if (!lock) return cli::fail(std::move(lock).error());
+  auto planned = planned_files(fs, index, resolved, options.format, options.path, current_dir);
+  if (!planned) return cli::fail(std::move(planned).error());
+  if (planned->empty()) return {};
+
+  for (const std::string& name : resolved) lock->record_component(name);
+  for (const PlannedFile& file : *planned) {
+    auto bytes = registry.file(file.component, file.file);
+    if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
+
+    if (!options.force) {
+      auto state = lock->classify(fs, file.dest);
+      if (!state) return cli::fail(std::move(state).error());
+      if (*state == lock::FileState::Modified) {
+        // Edited since the tool wrote it (or never written by the tool): only the user may replace it.
+        if (!options.interactive) continue;
+        auto decision = prompt.decide(file.dest);
+        if (!decision) return cli::fail(std::move(decision).error());
+        if (*decision == ports::Decision::Keep) continue;
+      }
+    }
+
+    if (auto made = fs.create_dir_all(file.dir); !made) return made;
+    if (auto written = fs.write(file.dest, *bytes); !written) return written;
+    lock->record(cli::path_text(file.dest), *bytes);
+  }
+  return fs.write(lock_path, lock->to_bytes());
+}
+
+}  // namespace commands::add
