@@ -90,8 +90,8 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const ports::Path& current_dir);
 
 struct CopyOptions {
-  std::optional<cli::Format> format;
-  std::optional<std::string> path;
+  std::optional<cli::Format> format = std::nullopt;
+  std::optional<std::string> path = std::nullopt;
   bool force = false;
   bool interactive = false;
 };

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "add_support.h"
+#include "cli/commands/add.h"
+#include "cli/lock.h"
+#include "fakes/init_file.h"
+#include "fakes/memory_fs.h"
+#include "fakes/scripted_prompt.h"
+
+namespace commands::add {
+namespace {
+
+const std::string& kDefaultConfig = fakes::kDefaultInitFile;
+
+// A tessaril.json whose styles object is the given JSON.
+std::string config_with_styles(std::string_view styles) {
+  return R"({"version": 1, "framework": "react", "styles": )" + std::string(styles) +
+         R"(, "tokens": {"format": "css", "path": "t.css"}, "theme": {"brand": "#000"}, "aliases": {},
+              "registry": {"version": "0.1.0"}})";
+}
+
+std::vector<std::string> dests(const std::vector<PlannedFile>& files) {
+  std::vector<std::string> out;
+  for (const PlannedFile& f : files) out.push_back(f.dest.string());
+  return out;
+}
+
+TEST(AddEffectiveFormat, OptionElseConfigurationElseCss) {
+  const std::string scss = config_with_styles(R"({"enabled": true, "format": "scss", "path": "s"})");
+  const std::string tailwind_disabled =
+      config_with_styles(R"({"enabled": false, "format": "tailwind", "path": "s"})");
+  const struct {
+    std::optional<std::string> config;  // found in the parent folder
+    std::optional<cli::Format> option;
+    cli::Format format;
+  } cases[] = {
+      {std::nullopt, std::nullopt, cli::Format::Css},
+      {scss, std::nullopt, cli::Format::Scss},
+      // The format counts whether or not styles are copied.
+      {tailwind_disabled, std::nullopt, cli::Format::Tailwind},
+      {scss, cli::Format::Tailwind, cli::Format::Tailwind},
+      // A configuration that does not parse counts as absent; with the option it is not read at all.
+      {"{", std::nullopt, cli::Format::Css},
+      {"{", cli::Format::Scss, cli::Format::Scss},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs("/app/sub");
+    if (c.config) fs.add_file("/app/tessaril.json", *c.config);
+    EXPECT_EQ(effective_format(fs, c.option, "/app/sub"), c.format) << c.config.value_or("(none)");
+  }
+  // So does one that cannot be read.
+  fakes::MemoryFs fs("/app");
+  fs.add_dir("/app/tessaril.json");
+  EXPECT_EQ(effective_format(fs, std::nullopt, "/app"), cli::Format::Css);
+}
+
+TEST(AddPlannedFiles, BuiltInButtonWithTheDefaultConfiguration) {
+  fakes::MemoryFs fs("/app");
+  fs.add_file("/app/tessaril.json", kDefaultConfig);
+  auto planned =
+      planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt, "/app");
+  ASSERT_TRUE(planned.ok()) << planned.error().display();
+  EXPECT_EQ(
+      *planned,
+      (std::vector<PlannedFile>{
+          {"button", "styles.css", "src/styles/tessaril/button", "src/styles/tessaril/button/styles.css"},
+          {"button", "button.recipe.ts", "components", "components/button.recipe.ts"},
+          {"button", "button.tsx", "components", "components/button.tsx"},
+          {"button", "contract.json", "components", "components/contract.json"},
+      }));
+}
+
+TEST(AddPlannedFiles, FormatPathAndComponentsFolder) {
+  const struct {
+    std::string styles;
+    std::optional<cli::Format> format;
+    std::optional<std::string> path;
+    const char* tsconfig;
+    std::vector<std::string> dests;
+  } cases[] = {
+      // Stylesheets of every component first, then React files and contracts.
+      {R"({"enabled": true, "format": "css", "path": "st"})",
+       cli::Format::Scss,
+       "lib/",
+       nullptr,
+       {"lib/button/styles.scss", "lib/switch/styles.scss", "components/button.recipe.ts",
+        "components/button.tsx", "components/contract.json", "components/switch.recipe.ts",
+        "components/switch.tsx", "components/contract.json"}},
+      // The path mapping moves React files and contracts; --path only the stylesheets.
+      {R"({"enabled": true, "format": "tailwind", "path": "/abs/st"})",
+       std::nullopt,
+       std::nullopt,
+       R"({"compilerOptions": {"paths": {"@/*": ["./src/*"]}}})",
+       {"/abs/st/button/styles.css", "/abs/st/switch/styles.css", "src/components/button.recipe.ts",
+        "src/components/button.tsx", "src/components/contract.json", "src/components/switch.recipe.ts",
+        "src/components/switch.tsx", "src/components/contract.json"}},
+      {R"({"enabled": true, "format": "scss", "path": "st"})",
+       std::nullopt,
+       "p",
+       "{ /* not JSON */ }",
+       {"p/button/styles.scss", "p/switch/styles.scss", "components/button.recipe.ts",
+        "components/button.tsx", "components/contract.json", "components/switch.recipe.ts",
+        "components/switch.tsx", "components/contract.json"}},
+      {R"({"enabled": false, "format": "css", "path": "st"})", cli::Format::Css, "p", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs("/app");
+    fs.add_file("/app/tessaril.json", config_with_styles(c.styles));
+    if (c.tsconfig) fs.add_file("/app/tsconfig.json", c.tsconfig);
+    auto planned =
+        planned_files(fs, add_support::builtin_index(), {"button", "switch"}, c.format, c.path, "/app");
+    ASSERT_TRUE(planned.ok()) << planned.error().display();
+    EXPECT_EQ(dests(*planned), c.dests) << c.styles;
+  }
+}
+
+TEST(AddPlannedFiles, NothingWithoutAConfiguration) {
+  fakes::MemoryFs fs("/app");
+  fs.add_dir("/app/tsconfig.json");  // not read either
+  auto planned = planned_files(fs, add_support::builtin_index(), {"button"}, cli::Format::Css, "p", "/app");
+  ASSERT_TRUE(planned.ok());
+  EXPECT_TRUE(planned->empty());
+}
+
+TEST(AddPlannedFiles, TheCompilerConfigurationIsReadOnlyForReactFilesOrContracts) {
+  const registry::RegistryIndex index = add_support::index_of(R"({"version": "1", "components": {
+    "plain": {"version": "1", "styles": {"formats": {"css": ["a.css", "b.css"]}}},
+    "react": {"version": "1", "contract": "c.json"}}})");
+  fakes::MemoryFs fs("/app");
+  fs.add_file("/app/tessaril.json", kDefaultConfig);
+  fs.add_dir("/app/tsconfig.json");
+  auto plain = planned_files(fs, index, {"plain"}, std::nullopt, std::nullopt, "/app");
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(dests(*plain),
+            (std::vector<std::string>{"src/styles/tessaril/plain/a.css", "src/styles/tessaril/plain/b.css"}));
+
+  auto react = planned_files(fs, index, {"plain", "react"}, std::nullopt, std::nullopt, "/app");
+  ASSERT_FALSE(react.ok());
+  EXPECT_EQ(react.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
+}
+
+TEST(AddPlannedFiles, AConfigurationThatDoesNotParseIsItsError) {
+  fakes::MemoryFs fs("/app");
+  fs.add_file("/app/tessaril.json", "{}");
+  auto planned =
+      planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt, "/app");
+  ASSERT_FALSE(planned.ok());
+  EXPECT_EQ(planned.error(), cli::CliError::config_invalid("missing field `version` at line 1 column 2"));
+}
+
+TEST(AddPlannedFiles, NamesThatAreNoPlainFileNamesAreRefused) {
+  const struct {
+    const char* component;
+    const char* entry;  // the component's entry
+    const char* shown;  // as the message shows it
+  } cases[] = {
+      {"..", R"({"version": "1", "styles": {"formats": {"css": ["x.css"]}}})", "components/../x.css"},
+      {"ok", R"({"version": "1", "styles": {"formats": {"css": ["../../x.css"]}}})",
+       "components/ok/../../x.css"},
+      {"ok", R"({"version": "1", "styles": {"react": ["/etc/x.ts"]}})", "components/ok//etc/x.ts"},
+      {"ok", R"({"version": "1", "contract": "a/b.json"})", "components/ok/a/b.json"},
+      {"ok", R"({"version": "1", "contract": "."})", "components/ok/."},
+      {"", R"({"version": "1", "styles": {"formats": {"css": ["x.css"]}}})", "components//x.css"},
+      {"a/b", R"({"version": "1", "styles": {"react": ["x.ts"]}})", "components/a/b/x.ts"},
+  };
+  for (const auto& c : cases) {
+    const registry::RegistryIndex index = add_support::index_of(
+        R"({"version": "1", "components": {")" + std::string(c.component) + "\": " + c.entry + "}}");
+    fakes::MemoryFs fs("/app");
+    fs.add_file("/app/tessaril.json", kDefaultConfig);
+    auto planned = planned_files(fs, index, {c.component}, std::nullopt, std::nullopt, "/app");
+    ASSERT_FALSE(planned.ok()) << c.shown;
+    EXPECT_EQ(planned.error(), cli::CliError::registry_unavailable(
+                                   "refusing to copy '" + std::string(c.shown) +
+                                   "' from the registry: component and file names must be plain file names"));
+  }
+}
+
+// Copying the built-in button into /app with the default configuration.
+class AddCopy : public testing::Test {
+ protected:
+  void SetUp() override { fs.add_file("/app/tessaril.json", kDefaultConfig); }
+
+  cli::Result<void> copy(const Resolved& resolved, CopyOptions options = {}) {
+    return copy_styled_surface(fs, *registry, prompt, add_support::builtin_index(), resolved, "/app",
+                               options);
+  }
+  std::string registry_file(std::string_view component, std::string_view file) {
+    return *embedded.file(component, file);
+  }
+  // The lock after copying the button's four files as they are in the registry.
+  lock::Lock button_lock() {
+    lock::Lock lock;
+    lock.record_component("button");
+    lock.record("src/styles/tessaril/button/styles.css", registry_file("button", "styles.css"));
+    lock.record("components/button.recipe.ts", registry_file("button", "button.recipe.ts"));
+    lock.record("components/button.tsx", registry_file("button", "button.tsx"));
+    lock.record("components/contract.json", registry_file("button", "contract.json"));
+    return lock;
+  }
+
+  fakes::MemoryFs fs{"/app"};
+  ports::EmbeddedRegistry embedded;
+  ports::Registry* registry = &embedded;
+  fakes::ScriptedPrompt prompt;
+};
+
+TEST_F(AddCopy, WritesEveryPlannedFileThenTheLock) {
+  ASSERT_TRUE(copy({"button"}).ok());
+  EXPECT_EQ(fs.file("/app/src/styles/tessaril/button/styles.css"), registry_file("button", "styles.css"));
+  EXPECT_EQ(fs.file("/app/components/button.recipe.ts"), registry_file("button", "button.recipe.ts"));
+  EXPECT_EQ(fs.file("/app/components/button.tsx"), registry_file("button", "button.tsx"));
+  EXPECT_EQ(fs.file("/app/components/contract.json"), registry_file("button", "contract.json"));
+  ASSERT_EQ(fs.writes().size(), 5u);
+  EXPECT_EQ(fs.writes().back(), (fakes::MemoryFs::Write{"/app/tessaril.lock", button_lock().to_bytes()}));
+  EXPECT_TRUE(prompt.questions().empty());
+}
+
+TEST_F(AddCopy, TwoComponentsShareTheContractDestinationAndTheLaterOneWins) {
+  ASSERT_TRUE(copy({"button", "switch"}).ok());
+  EXPECT_EQ(fs.file("/app/components/contract.json"), registry_file("switch", "contract.json"));
+  const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
+  EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
+  EXPECT_EQ(lock.files.size(), 7u);
+  EXPECT_EQ(lock.files.at("components/contract.json"),
+            lock::fnv1a_hex(registry_file("switch", "contract.json")));
+}
+
+TEST_F(AddCopy, ASecondRunRewritesUnchangedFilesWithoutAsking) {
+  ASSERT_TRUE(copy({"button"}).ok());
+  const std::string first_lock = *fs.file("/app/tessaril.lock");
+  ASSERT_TRUE(copy({"button"}, {.interactive = true}).ok());
+  EXPECT_TRUE(prompt.questions().empty());
+  EXPECT_EQ(fs.writes().size(), 10u);
+  EXPECT_EQ(fs.file("/app/tessaril.lock"), first_lock);
+}
+
+TEST(AddCopyEdited, KeptUnlessForcedOrTheUserSaysOverwrite) {
+  const std::string question = "components/button.tsx has local edits \u2014 [o]verwrite or [k]eep? (k) ";
+  const struct {
+    bool interactive;
+    bool force;
+    std::vector<std::string> answers;
+    bool overwritten;
+    bool asked;
+  } cases[] = {
+      {false, false, {}, false, false},
+      {true, false, {"o"}, true, true},
+      {true, false, {" Overwrite "}, true, true},
+      {true, false, {"k"}, false, true},
+      {true, false, {}, false, true},
+      {false, true, {}, true, false},
+      {true, true, {}, true, false},
+  };
+  ports::EmbeddedRegistry embedded;
+  const std::string tsx = *embedded.file("button", "button.tsx");
+  for (const auto& c : cases) {
+    // A file the tool never wrote counts as edited.
+    fakes::MemoryFs fs("/app");
+    fs.add_file("/app/tessaril.json", kDefaultConfig);
+    fs.add_file("/app/components/button.tsx", "mine");
+    fakes::ScriptedPrompt prompt(c.answers);
+    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, add_support::builtin_index(), {"button"}, "/app",
+                                    {.force = c.force, .interactive = c.interactive})
+                    .ok());
+    EXPECT_EQ(fs.file("/app/components/button.tsx"), c.overwritten ? tsx : "mine");
+    EXPECT_EQ(prompt.questions(), c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+    // The lock is written in any case, with an entry only for what was written.
+    const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
+    EXPECT_EQ(lock.files.size(), c.overwritten ? 4u : 3u);
+    EXPECT_EQ(lock.components.count("button"), 1u);
+  }
+}
+
+TEST_F(AddCopy, AnUnparsableLockCountsAsEmptyAndIsReplaced) {
+  fs.add_file("/app/tessaril.lock", "not json");
+  // The same bytes as the registry's, but nothing records them.
+  fs.add_file("/app/src/styles/tessaril/button/styles.css", registry_file("button", "styles.css"));
+  ASSERT_TRUE(copy({"button"}).ok());
+  lock::Lock expected = button_lock();
+  expected.files.erase("src/styles/tessaril/button/styles.css");
+  EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
+}
+
+TEST_F(AddCopy, EntriesTheRunDoesNotTouchAreWrittenBack) {
+  fs.add_file("/app/tessaril.lock",
+              R"({"components": ["zeta"], "files": {"other.css": "0123456789abcdef"}})");
+  ASSERT_TRUE(copy({"button"}).ok());
+  lock::Lock expected = button_lock();
+  expected.record_component("zeta");
+  expected.files["other.css"] = "0123456789abcdef";
+  EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
+}
+
+TEST_F(AddCopy, NothingPlannedLeavesTheLockAlone) {
+  const char* configs[] = {nullptr, R"({"enabled": false, "format": "css", "path": "s"})"};
+  for (const char* styles : configs) {
+    fakes::MemoryFs bare("/app");
+    if (styles) bare.add_file("/app/tessaril.json", config_with_styles(styles));
+    bare.add_file("/app/tessaril.lock", "old");
+    ASSERT_TRUE(
+        copy_styled_surface(bare, embedded, prompt, add_support::builtin_index(), {"button"}, "/app", {})
+            .ok());
+    EXPECT_TRUE(bare.writes().empty());
+    EXPECT_EQ(bare.file("/app/tessaril.lock"), "old");
+  }
+}
+
+TEST(AddCopyFailure, LeavesTheOldLockAndKeepsWhatWasWritten) {
+  ports::EmbeddedRegistry embedded;
+  const auto eio = cli::IoError::from_errno(EIO);
+  const struct {
+    const char* name;
+    std::function<void(fakes::MemoryFs&, fakes::ScriptedPrompt&)> arrange;
+    cli::CliError error;
+    std::vector<std::string> written;  // copied files left in place
+  } cases[] = {
+      {"registry file missing",
+       [](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) {
+         fs.add_file("/reg/registry.json", "");  // the files of a local registry, but button.tsx
+         ports::EmbeddedRegistry e;
+         for (const char* file : {"styles.css", "button.recipe.ts", "contract.json"})
+           fs.add_file(std::string("/reg/components/button/") + file, *e.file("button", file));
+       },
+       cli::CliError::registry_unavailable("No such file or directory (os error 2)"),
+       {"src/styles/tessaril/button/styles.css", "components/button.recipe.ts"}},
+      {"file not writable",
+       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_write("/app/components/button.tsx", eio); },
+       cli::CliError::io(eio),
+       {"src/styles/tessaril/button/styles.css", "components/button.recipe.ts"}},
+      {"folder not creatable",
+       [](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.add_file("/app/components", "a file"); },
+       cli::CliError::io(cli::IoError::from_errno(EEXIST)),
+       {"src/styles/tessaril/button/styles.css"}},
+      {"destination not readable",
+       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) {
+         fs.add_file("/app/components/button.recipe.ts", "x");
+         fs.fail_read("/app/components/button.recipe.ts", eio);
+       },
+       cli::CliError::io(eio),
+       {"src/styles/tessaril/button/styles.css"}},
+      {"answer not readable",
+       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt& prompt) {
+         fs.add_file("/app/components/button.recipe.ts", "edited");
+         prompt.fail_when_exhausted(cli::IoError::invalid_data("stream did not contain valid UTF-8"));
+       },
+       cli::CliError::io(cli::IoError::invalid_data("stream did not contain valid UTF-8")),
+       {"src/styles/tessaril/button/styles.css"}},
+      {"lock not writable",
+       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_write("/app/tessaril.lock", eio); },
+       cli::CliError::io(eio),
+       {"src/styles/tessaril/button/styles.css", "components/button.recipe.ts", "components/button.tsx",
+        "components/contract.json"}},
+      {"lock not readable",
+       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_read("/app/tessaril.lock", eio); },
+       cli::CliError::io(eio),
+       {}},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs("/app");
+    fs.add_file("/app/tessaril.json", kDefaultConfig);
+    fs.add_file("/app/tessaril.lock", "old");
+    fakes::ScriptedPrompt prompt;
+    c.arrange(fs, prompt);
+    ports::LocalRegistry local("/reg", fs);
+    ports::Registry& registry = fs.exists("/reg") ? static_cast<ports::Registry&>(local) : embedded;
+    auto copied = copy_styled_surface(fs, registry, prompt, add_support::builtin_index(), {"button"}, "/app",
+                                      {.interactive = true});
+    ASSERT_FALSE(copied.ok()) << c.name;
+    EXPECT_EQ(copied.error(), c.error) << c.name;
+    EXPECT_EQ(fs.file("/app/tessaril.lock"), "old") << c.name;
+    std::vector<std::string> written;
+    for (const auto& w : fs.writes()) written.push_back(w.path.lexically_relative("/app").string());
+    EXPECT_EQ(written, c.written) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace commands::add
