@@ -1,0 +1,53 @@
+#include "emit/tailwind.h"
+
+#include <array>
+#include <set>
+#include <utility>
+
+#include "emit/css.h"
+#include "invariant.h"
+
+namespace emit {
+namespace {
+
+// Token groups whose Tailwind theme namespace has another name.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kNamespaces = {{
+    {"space", "spacing"},
+    {"radii", "radius"},
+    {"font-size", "text"},
+    {"line-height", "leading"},
+    {"letter-spacing", "tracking"},
+}};
+
+// Only the group, the first segment, is ever renamed.
+std::string tailwind_name(const Token& token) {
+  if (token.path.empty()) invariant_broken("token path is never empty");
+  Token renamed{token.path, {}};
+  for (const auto& [group, name] : kNamespaces) {
+    if (renamed.path.front() == group) renamed.path.front() = name;
+  }
+  return token_name(renamed);
+}
+
+}  // namespace
+
+std::string emit_tailwind(const std::vector<Token>& tokens) {
+  std::string out = "@theme {\n";
+  std::set<std::string, std::less<>> written;
+  for (const Token& token : tokens) {
+    std::string name = token_name(token);
+    if (written.contains(name)) continue;
+    out += "  --" + tailwind_name(token) + ": var(--tessaril-" + name + ");\n";
+    written.insert(std::move(name));
+  }
+  out += "}\n";
+  return out;
+}
+
+std::string emit_theme_tailwind(const std::vector<Scope>& scopes) {
+  std::vector<Token> tokens;
+  for (const Scope& scope : scopes) tokens.insert(tokens.end(), scope.tokens.begin(), scope.tokens.end());
+  return emit_layer("tessaril.theme", scopes) + "\n" + emit_tailwind(tokens);
+}
+
+}  // namespace emit
