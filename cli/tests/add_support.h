@@ -2,8 +2,10 @@
 // Registry indexes for the tests of the add command.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string_view>
 
+#include "cli/error.h"
 #include "cli/ports/registry.h"
 #include "cli/registry_index.h"
 
@@ -21,3 +23,10 @@ inline registry::RegistryIndex builtin_index() {
 }
 
 }  // namespace add_support
+
+namespace cli {
+// Failed comparisons show the error's kind and message.
+inline void PrintTo(const CliError& error, std::ostream* os) {
+  *os << "CliError(" << static_cast<int>(error.kind()) << ", \"" << error.display() << "\")";
+}
+}  // namespace cli
