@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/lock.h"
+#include "fakes/init_file.h"
+#include "harness.h"
+
+namespace {
+
+std::string built_in_file(const std::string& component, const std::string& file) {
+  std::ifstream in(std::string(TESSARIL_SOURCE_DIR) + "/registry/components/" + component + "/" + file,
+                   std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The destination of each built-in button file with the default configuration.
+const std::vector<std::pair<std::string, std::string>> kButtonFiles = {
+    {"src/styles/tessaril/button/styles.css", "styles.css"},
+    {"components/button.recipe.ts", "button.recipe.ts"},
+    {"components/button.tsx", "button.tsx"},
+    {"components/contract.json", "contract.json"},
+};
+
+const std::string kReport =
+    "Resolved 1 component to add:\n"
+    "  button  0.1.0\n"
+    "\n"
+    "Packages to ensure:\n"
+    "  @tessaril-ui/react\n";
+
+const std::string kNpmSays = "npm install @tessaril-ui/react\n";
+
+const std::string kHint =
+    "\nTailwind wiring \u2014 add these lines to your entry CSS before @import \"tailwindcss\":\n\n"
+    "@custom-variant dark (&:where([data-theme=\"dark\"], [data-theme=\"dark\"] *));\n"
+    "@layer theme, base, components, tessaril, utilities;\n";
+
+// tessaril.lock after adding the button, with the hash of `tsx` for button.tsx.
+std::string button_lock(const std::string& tsx = built_in_file("button", "button.tsx")) {
+  auto hash = [](const std::string& file) { return lock::fnv1a_hex(built_in_file("button", file)); };
+  return "{\n"
+         "  \"components\": [\n"
+         "    \"button\"\n"
+         "  ],\n"
+         "  \"files\": {\n"
+         "    \"components/button.recipe.ts\": \"" +
+         hash("button.recipe.ts") +
+         "\",\n"
+         "    \"components/button.tsx\": \"" +
+         lock::fnv1a_hex(tsx) +
+         "\",\n"
+         "    \"components/contract.json\": \"" +
+         hash("contract.json") +
+         "\",\n"
+         "    \"src/styles/tessaril/button/styles.css\": \"" +
+         hash("styles.css") +
+         "\"\n"
+         "  }\n"
+         "}\n";
+}
+
+// A project made by init, with a stand-in npm first on the search path that says what it was
+// asked on its standard output, notes its folder and arguments, and exits with a set status.
+class Add : public e2e::TempDirTest {
+ protected:
+  void SetUp() override {
+    folder.write("package.json", "{}");
+    folder.write("tessaril.json", fakes::kDefaultInitFile);
+    npm_exits_with(0);
+  }
+
+  void npm_exits_with(int status) {
+    tools.write("npm", "#!/bin/sh\necho \"npm $*\"\nprintf '%s|%s\\n' \"$PWD\" \"$*\" >> '" +
+                           (tools / "npm.log").string() + "'\nexit " + std::to_string(status) + "\n");
+    std::filesystem::permissions(tools / "npm", std::filesystem::perms::owner_all);
+  }
+  std::string npm_log() const {
+    return std::filesystem::exists(tools / "npm.log") ? tools.read("npm.log") : std::string();
+  }
+
+  e2e::Invocation add(std::vector<std::string> args) const {
+    e2e::Invocation inv;
+    inv.args = {"add"};
+    inv.args.insert(inv.args.end(), args.begin(), args.end());
+    for (std::string& variable : inv.env) {
+      if (variable.starts_with("PATH="))
+        variable = "PATH=" + tools.path().string() + ":" + variable.substr(5);
+    }
+    return inv;
+  }
+  static e2e::Invocation on_terminal(e2e::Invocation inv, std::string input) {
+    inv.input = std::move(input);
+    inv.in = e2e::Stream::Terminal;
+    inv.err = e2e::Stream::Terminal;
+    return inv;
+  }
+
+  void expect_button_copied(const std::string& tsx = built_in_file("button", "button.tsx")) const {
+    for (const auto& [dest, file] : kButtonFiles) {
+      EXPECT_EQ(folder.read(dest), file == "button.tsx" ? tsx : built_in_file("button", file)) << dest;
+    }
+  }
+
+  fakes::TempDir tools;
+};
+
+TEST_F(Add, BuiltInButtonIsInstalledCopiedAndLocked) {
+  const e2e::Outcome o = run(add({"button"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, kReport);
+  EXPECT_EQ(o.err, kNpmSays);  // the package manager's output goes to standard error
+  EXPECT_EQ(npm_log(), folder.path().string() + "|install @tessaril-ui/react\n");
+  expect_button_copied();
+  EXPECT_EQ(folder.read("tessaril.lock"), button_lock());
+
+  // Again: the same files and hashes, no question.
+  const e2e::Outcome again = run(add({"button"}));
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, kNpmSays);
+  EXPECT_EQ(folder.read("tessaril.lock"), button_lock());
+}
+
+TEST_F(Add, DryRunShowsThePlanAndTouchesNothing) {
+  const e2e::Outcome text = run(add({"button", "--dry-run"}));
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out, kReport +
+                          "\n"
+                          "Refresh plan:\n"
+                          "  src/styles/tessaril/button/styles.css  new\n"
+                          "  components/button.recipe.ts            new\n"
+                          "  components/button.tsx                  new\n"
+                          "  components/contract.json               new\n");
+  EXPECT_EQ(text.err, "");
+
+  const e2e::Outcome json = run(add({"--dry-run", "button", "--json"}));
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out,
+            "{\n"
+            "  \"components\": [\n"
+            "    { \"name\": \"button\", \"version\": \"0.1.0\" }\n"
+            "  ],\n"
+            "  \"packages\": [\n"
+            "    \"@tessaril-ui/react\"\n"
+            "  ],\n"
+            "  \"files\": [\n"
+            "    { \"path\": \"src/styles/tessaril/button/styles.css\", \"status\": \"new\" },\n"
+            "    { \"path\": \"components/button.recipe.ts\", \"status\": \"new\" },\n"
+            "    { \"path\": \"components/button.tsx\", \"status\": \"new\" },\n"
+            "    { \"path\": \"components/contract.json\", \"status\": \"new\" }\n"
+            "  ]\n"
+            "}\n");
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json"}));
+  EXPECT_EQ(npm_log(), "");
+}
+
+TEST_F(Add, JsonReportThenTheSameWork) {
+  const e2e::Outcome o = run(add({"button", "switch", "--json"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "{\n"
+            "  \"components\": [\n"
+            "    { \"name\": \"button\", \"version\": \"0.1.0\" },\n"
+            "    { \"name\": \"switch\", \"version\": \"0.1.0\" }\n"
+            "  ],\n"
+            "  \"packages\": [\n"
+            "    \"@tessaril-ui/react\"\n"
+            "  ]\n"
+            "}\n");
+  EXPECT_EQ(o.err, kNpmSays);
+  EXPECT_EQ(folder.read("src/styles/tessaril/switch/styles.css"), built_in_file("switch", "styles.css"));
+  EXPECT_EQ(folder.read("components/switch.tsx"), built_in_file("switch", "switch.tsx"));
+}
+
+TEST_F(Add, AnEditedFileIsKeptOffATerminalAndOverwrittenWhenTheUserSaysSo) {
+  ASSERT_EQ(run(add({"button"})).status, 0);
+  folder.write("components/button.tsx", "// mine\n");
+
+  const e2e::Outcome kept = run(add({"button"}));
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.out, kReport);
+  EXPECT_EQ(kept.err, kNpmSays);
+  expect_button_copied("// mine\n");
+  EXPECT_EQ(folder.read("tessaril.lock"), button_lock());  // the entry stays as it was
+
+  const e2e::Outcome asked_kept = run(on_terminal(add({"button"}), "k\n"));
+  EXPECT_EQ(asked_kept.status, 0) << asked_kept.terminal;
+  expect_button_copied("// mine\n");
+
+  const e2e::Outcome overwritten = run(on_terminal(add({"button"}), "o\n"));
+  EXPECT_EQ(overwritten.status, 0) << overwritten.terminal;
+  EXPECT_FALSE(overwritten.timed_out);
+  EXPECT_EQ(overwritten.out, kReport);
+  EXPECT_NE(
+      overwritten.terminal.find("components/button.tsx has local edits \u2014 [o]verwrite or [k]eep? (k) "),
+      std::string::npos)
+      << overwritten.terminal;
+  expect_button_copied();
+  EXPECT_EQ(folder.read("tessaril.lock"), button_lock());
+}
+
+TEST_F(Add, ALocalRegistryFolder) {
+  fakes::TempDir registry;
+  registry.write("registry.json", R"({"version": "1", "components": {
+    "chip": {"version": "2.0.0", "dependsOn": {"components": ["icon"]},
+             "styles": {"formats": {"css": ["chip.css"], "scss": ["chip.scss"]}}},
+    "icon": {"version": "1.1.0", "styles": {"react": ["icon.tsx"]}, "contract": "icon.json"}}})");
+  registry.write("components/chip/chip.css", ".chip { color: red; }\n");
+  registry.write("components/icon/icon.tsx", "export const Icon = () => null;\n");
+  folder.write("tessaril.lock", "old");
+
+  // A missing file ends the run after the files before it; the old lock stays.
+  const e2e::Outcome missing = run(add({"chip", "--registry", registry.path().string()}));
+  EXPECT_EQ(missing.status, 7);
+  EXPECT_EQ(missing.out,
+            "Resolved 2 components to add:\n"
+            "  chip  2.0.0\n"
+            "  icon  1.1.0\n");
+  EXPECT_EQ(missing.err, "tessaril: No such file or directory (os error 2)\n");
+  EXPECT_EQ(folder.read("src/styles/tessaril/chip/chip.css"), ".chip { color: red; }\n");
+  EXPECT_EQ(folder.read("components/icon.tsx"), "export const Icon = () => null;\n");
+  EXPECT_EQ(folder.read("tessaril.lock"), "old");
+  EXPECT_EQ(npm_log(), "");  // no packages, no package manager
+
+  // The files copied before count as edited now (the old lock does not parse): --force replaces them.
+  registry.write("components/icon/icon.json", "{ \"icon\": true }\n");
+  const e2e::Outcome o = run(add({"chip", "--force", "--registry", registry.path().string()}));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(folder.read("components/icon.json"), "{ \"icon\": true }\n");
+  EXPECT_EQ(folder.read("tessaril.lock"),
+            "{\n"
+            "  \"components\": [\n"
+            "    \"chip\",\n"
+            "    \"icon\"\n"
+            "  ],\n"
+            "  \"files\": {\n"
+            "    \"components/icon.json\": \"" +
+                lock::fnv1a_hex("{ \"icon\": true }\n") +
+                "\",\n"
+                "    \"components/icon.tsx\": \"" +
+                lock::fnv1a_hex("export const Icon = () => null;\n") +
+                "\",\n"
+                "    \"src/styles/tessaril/chip/chip.css\": \"" +
+                lock::fnv1a_hex(".chip { color: red; }\n") +
+                "\"\n"
+                "  }\n"
+                "}\n");
+}
+
+TEST_F(Add, UnknownComponent) {
+  const e2e::Outcome o = run(add({"button", "card"}));
+  EXPECT_EQ(o.status, 9);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(
+      o.err,
+      "tessaril: component 'card' is not in the registry; run 'tessaril list' to see what's available\n");
+  EXPECT_EQ(npm_log(), "");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json"}));
+}
+
+TEST_F(Add, AFailingPackageManagerStopsTheRunAfterTheReport) {
+  npm_exits_with(1);
+  folder.write("tessaril.lock", "old");
+  const e2e::Outcome o = run(add({"button"}));
+  EXPECT_EQ(o.status, 10);
+  EXPECT_EQ(o.out, kReport);
+  EXPECT_EQ(
+      o.err,
+      kNpmSays +
+          "tessaril: failed to install @tessaril-ui/react with npm: `npm` exited with exit status: 1\n");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json", "tessaril.lock"}));
+  EXPECT_EQ(folder.read("tessaril.lock"), "old");
+}
+
+TEST_F(Add, TailwindWiringIsOfferedOnATerminal) {
+  std::string config = fakes::kDefaultInitFile;
+  config.replace(config.find("\"format\": \"css\""), 15, "\"format\": \"tailwind\"");
+  folder.write("tessaril.json", config);
+  const std::string entry = "@import \"tailwindcss\";\n";
+  folder.write("src/index.css", entry);
+  const std::string question = "Add Tailwind wiring to " + (folder / "src/index.css").string() + "? [Y/n] ";
+
+  // Off a terminal: only the hint.
+  const e2e::Outcome piped = run(add({"button"}));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, kReport + kHint);
+  EXPECT_EQ(folder.read("src/index.css"), entry);
+
+  const e2e::Outcome declined = run(on_terminal(add({"button"}), "n\n"));
+  EXPECT_EQ(declined.status, 0) << declined.terminal;
+  EXPECT_EQ(declined.out, kReport + kHint);
+  EXPECT_NE(declined.terminal.find(question), std::string::npos) << declined.terminal;
+  EXPECT_EQ(folder.read("src/index.css"), entry);
+
+  const e2e::Outcome accepted = run(on_terminal(add({"button"}), "\n"));
+  EXPECT_EQ(accepted.status, 0) << accepted.terminal;
+  EXPECT_EQ(accepted.out, kReport);
+  EXPECT_NE(accepted.terminal.find(question), std::string::npos) << accepted.terminal;
+  EXPECT_EQ(folder.read("src/index.css"),
+            "@custom-variant dark (&:where([data-theme=\"dark\"], [data-theme=\"dark\"] *));\n"
+            "@layer theme, base, components, tessaril, utilities;\n"
+            "\n" +
+                entry);
+
+  // Wired now: nothing asked, nothing printed.
+  const e2e::Outcome wired = run(on_terminal(add({"button"}), ""));
+  EXPECT_EQ(wired.status, 0) << wired.terminal;
+  EXPECT_EQ(wired.out, kReport);
+  EXPECT_EQ(wired.terminal.find("Add Tailwind wiring"), std::string::npos) << wired.terminal;
+}
+
+}  // namespace
