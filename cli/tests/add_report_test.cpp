@@ -2,6 +2,7 @@
 
 #include "add_support.h"
 #include "cli/commands/add.h"
+#include "fakes/add_texts.h"
 
 namespace commands::add {
 namespace {
@@ -56,17 +57,7 @@ TEST(AddJsonArray, EmptyOnTheKeysLineElseOneItemPerLine) {
 
 TEST(AddRenderJson, FilesOnlyWithAPlan) {
   const registry::RegistryIndex index = add_support::builtin_index();
-  const std::string without_plan =
-      "{\n"
-      "  \"components\": [\n"
-      "    { \"name\": \"button\", \"version\": \"0.1.0\" },\n"
-      "    { \"name\": \"switch\", \"version\": \"0.1.0\" }\n"
-      "  ],\n"
-      "  \"packages\": [\n"
-      "    \"@tessaril-ui/react\"\n"
-      "  ]\n"
-      "}\n";
-  EXPECT_EQ(render_json(index, {"button", "switch"}, std::nullopt), without_plan);
+  EXPECT_EQ(render_json(index, {"button", "switch"}, std::nullopt), fakes::kButtonSwitchJson);
 
   const registry::RegistryIndex bare =
       add_support::index_of(R"({"version": "1", "components": {"c": {"version": "9"}}})");

@@ -7,6 +7,7 @@
 #include "add_support.h"
 #include "cli/lock.h"
 #include "cli/wiring.h"
+#include "fakes/add_texts.h"
 #include "fakes/captured_output.h"
 #include "fakes/init_file.h"
 #include "fakes/memory_fs.h"
@@ -16,25 +17,10 @@
 namespace commands::add {
 namespace {
 
-const std::string kButtonReport =
-    "Resolved 1 component to add:\n"
-    "  button  0.1.0\n"
-    "\n"
-    "Packages to ensure:\n"
-    "  @tessaril-ui/react\n";
+const std::string& kButtonReport = fakes::kButtonReport;
+const std::string& kHint = fakes::kWiringHint;
 
-const std::string kButtonJson =
-    "{\n"
-    "  \"components\": [\n"
-    "    { \"name\": \"button\", \"version\": \"0.1.0\" }\n"
-    "  ],\n"
-    "  \"packages\": [\n"
-    "    \"@tessaril-ui/react\"\n"
-    "  ]";
-
-const std::string kHint =
-    "\nTailwind wiring \u2014 add these lines to your entry CSS before @import \"tailwindcss\":\n\n" +
-    std::string(wiring::kSnippet) + "\n";
+const std::string& kButtonJsonHead = fakes::kButtonJsonHead;
 
 std::string config_with_format(std::string_view format, bool enabled = true) {
   std::string config = fakes::kDefaultInitFile;
@@ -88,21 +74,6 @@ TEST_F(AddRun, ReportsThenInstallsThenCopies) {
 }
 
 TEST_F(AddRun, DryRunPrintsThePlanAndChangesNothing) {
-  const std::string plan =
-      "\n"
-      "Refresh plan:\n"
-      "  src/styles/tessaril/button/styles.css  new\n"
-      "  components/button.recipe.ts            new\n"
-      "  components/button.tsx                  new\n"
-      "  components/contract.json               new\n";
-  const std::string json_files =
-      ",\n"
-      "  \"files\": [\n"
-      "    { \"path\": \"src/styles/tessaril/button/styles.css\", \"status\": \"new\" },\n"
-      "    { \"path\": \"components/button.recipe.ts\", \"status\": \"new\" },\n"
-      "    { \"path\": \"components/button.tsx\", \"status\": \"new\" },\n"
-      "    { \"path\": \"components/contract.json\", \"status\": \"new\" }\n"
-      "  ]\n}\n";
   const struct {
     const char* name;
     const char* config;  // nullptr: none
@@ -110,13 +81,13 @@ TEST_F(AddRun, DryRunPrintsThePlanAndChangesNothing) {
     bool no_styles;
     std::string out;
   } cases[] = {
-      {"text", fakes::kDefaultInitFile.c_str(), false, false, kButtonReport + plan},
-      {"json", fakes::kDefaultInitFile.c_str(), true, false, kButtonJson + json_files},
+      {"text", fakes::kDefaultInitFile.c_str(), false, false, kButtonReport + fakes::kButtonRefreshPlan},
+      {"json", fakes::kDefaultInitFile.c_str(), true, false, fakes::kButtonDryRunJson},
       {"no configuration", nullptr, false, false, kButtonReport},
-      {"no configuration, json", nullptr, true, false, kButtonJson + ",\n  \"files\": []\n}\n"},
+      {"no configuration, json", nullptr, true, false, kButtonJsonHead + ",\n  \"files\": []\n}\n"},
       // Nothing is read for the plan: the broken configuration goes unnoticed.
       {"no styles", "{", false, true, kButtonReport},
-      {"no styles, json", "{", true, true, kButtonJson + ",\n  \"files\": []\n}\n"},
+      {"no styles, json", "{", true, true, kButtonJsonHead + ",\n  \"files\": []\n}\n"},
   };
   for (const auto& c : cases) {
     fakes::MemoryFs dry("/app");
@@ -285,7 +256,7 @@ TEST_F(AddRun, TheWiringFollowsTheEffectiveFormat) {
     std::string out;
   } cases[] = {
       {"configured", config_with_format("tailwind"), std::nullopt, false, kButtonReport + kHint},
-      {"configured, json", config_with_format("tailwind"), std::nullopt, true, kButtonJson + "\n}\n"},
+      {"configured, json", config_with_format("tailwind"), std::nullopt, true, kButtonJsonHead + "\n}\n"},
       {"styles disabled", config_with_format("tailwind", false), std::nullopt, false, kButtonReport + kHint},
       {"option", fakes::kDefaultInitFile, cli::Format::Tailwind, false, kButtonReport + kHint},
       {"option wins", config_with_format("tailwind"), cli::Format::Css, false, kButtonReport},

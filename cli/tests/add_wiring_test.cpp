@@ -4,6 +4,7 @@
 
 #include "cli/commands/add.h"
 #include "cli/wiring.h"
+#include "fakes/add_texts.h"
 #include "fakes/captured_output.h"
 #include "fakes/memory_fs.h"
 #include "fakes/scripted_prompt.h"
@@ -11,10 +12,7 @@
 namespace commands::add {
 namespace {
 
-const std::string kHint =
-    "\nTailwind wiring \u2014 add these lines to your entry CSS before @import \"tailwindcss\":\n\n"
-    "@custom-variant dark (&:where([data-theme=\"dark\"], [data-theme=\"dark\"] *));\n"
-    "@layer theme, base, components, tessaril, utilities;\n";
+const std::string& kHint = fakes::kWiringHint;
 
 TEST(AddWiringHint, IsTheSnippetUnderAHeading) { EXPECT_EQ(wiring_snippet_message(), kHint); }
 
@@ -104,20 +102,23 @@ TEST(AddOfferWiring, AlreadyWiredOrJsonStaysSilent) {
   }
 }
 
-TEST(AddOfferWiring, OnlyTheDarkVariantIsPatchedAgain) {
-  const std::string old = "@custom-variant dark (&:where(.dark, .dark *));\n";
-  Offer offer;
-  offer.fs.add_file("/app/src/index.css", old);
-  ASSERT_TRUE(offer.run({.interactive = true}).ok());
-  EXPECT_EQ(offer.fs.file("/app/src/index.css"), std::string(wiring::kSnippet) + "\n\n" + old);
-}
-
-TEST(AddOfferWiring, KeepsBytesThatAreNotUtf8) {
-  const std::string old = "a\xff\xfe tessaril\n";
-  Offer offer;
-  offer.fs.add_file("/app/src/index.css", old);
-  ASSERT_TRUE(offer.run({.interactive = true}).ok());
-  EXPECT_EQ(offer.fs.file("/app/src/index.css"), std::string(wiring::kSnippet) + "\n\n" + old);
+TEST(AddOfferWiring, AnAcceptedPatchKeepsTheOldBytesAfterTheSnippet) {
+  const struct {
+    std::string old;
+    std::string patched;
+  } cases[] = {
+      {"", std::string(wiring::kSnippet) + "\n"},
+      // The dark variant alone is no wiring: a second one goes on top.
+      {"@custom-variant dark (&:where(.dark, .dark *));\n",
+       std::string(wiring::kSnippet) + "\n\n@custom-variant dark (&:where(.dark, .dark *));\n"},
+      {"a\xff\xfe\n", std::string(wiring::kSnippet) + "\n\na\xff\xfe\n"},
+  };
+  for (const auto& c : cases) {
+    Offer offer;
+    offer.fs.add_file("/app/src/index.css", c.old);
+    ASSERT_TRUE(offer.run({.interactive = true}).ok());
+    EXPECT_EQ(offer.fs.file("/app/src/index.css"), c.patched);
+  }
 }
 
 TEST(AddOfferWiring, Failures) {

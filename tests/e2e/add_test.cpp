@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/lock.h"
+#include "fakes/add_texts.h"
 #include "fakes/init_file.h"
 #include "harness.h"
 
@@ -26,19 +27,11 @@ const std::vector<std::pair<std::string, std::string>> kButtonFiles = {
     {"components/contract.json", "contract.json"},
 };
 
-const std::string kReport =
-    "Resolved 1 component to add:\n"
-    "  button  0.1.0\n"
-    "\n"
-    "Packages to ensure:\n"
-    "  @tessaril-ui/react\n";
+const std::string& kReport = fakes::kButtonReport;
 
 const std::string kNpmSays = "npm install @tessaril-ui/react\n";
 
-const std::string kHint =
-    "\nTailwind wiring \u2014 add these lines to your entry CSS before @import \"tailwindcss\":\n\n"
-    "@custom-variant dark (&:where([data-theme=\"dark\"], [data-theme=\"dark\"] *));\n"
-    "@layer theme, base, components, tessaril, utilities;\n";
+const std::string& kHint = fakes::kWiringHint;
 
 // tessaril.lock after adding the button, with the hash of `tsx` for button.tsx.
 std::string button_lock(const std::string& tsx = built_in_file("button", "button.tsx")) {
@@ -128,32 +121,12 @@ TEST_F(Add, BuiltInButtonIsInstalledCopiedAndLocked) {
 TEST_F(Add, DryRunShowsThePlanAndTouchesNothing) {
   const e2e::Outcome text = run(add({"button", "--dry-run"}));
   EXPECT_EQ(text.status, 0);
-  EXPECT_EQ(text.out, kReport +
-                          "\n"
-                          "Refresh plan:\n"
-                          "  src/styles/tessaril/button/styles.css  new\n"
-                          "  components/button.recipe.ts            new\n"
-                          "  components/button.tsx                  new\n"
-                          "  components/contract.json               new\n");
+  EXPECT_EQ(text.out, kReport + fakes::kButtonRefreshPlan);
   EXPECT_EQ(text.err, "");
 
   const e2e::Outcome json = run(add({"--dry-run", "button", "--json"}));
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out,
-            "{\n"
-            "  \"components\": [\n"
-            "    { \"name\": \"button\", \"version\": \"0.1.0\" }\n"
-            "  ],\n"
-            "  \"packages\": [\n"
-            "    \"@tessaril-ui/react\"\n"
-            "  ],\n"
-            "  \"files\": [\n"
-            "    { \"path\": \"src/styles/tessaril/button/styles.css\", \"status\": \"new\" },\n"
-            "    { \"path\": \"components/button.recipe.ts\", \"status\": \"new\" },\n"
-            "    { \"path\": \"components/button.tsx\", \"status\": \"new\" },\n"
-            "    { \"path\": \"components/contract.json\", \"status\": \"new\" }\n"
-            "  ]\n"
-            "}\n");
+  EXPECT_EQ(json.out, fakes::kButtonDryRunJson);
   EXPECT_EQ(json.err, "");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json"}));
   EXPECT_EQ(npm_log(), "");
@@ -162,16 +135,7 @@ TEST_F(Add, DryRunShowsThePlanAndTouchesNothing) {
 TEST_F(Add, JsonReportThenTheSameWork) {
   const e2e::Outcome o = run(add({"button", "switch", "--json"}));
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out,
-            "{\n"
-            "  \"components\": [\n"
-            "    { \"name\": \"button\", \"version\": \"0.1.0\" },\n"
-            "    { \"name\": \"switch\", \"version\": \"0.1.0\" }\n"
-            "  ],\n"
-            "  \"packages\": [\n"
-            "    \"@tessaril-ui/react\"\n"
-            "  ]\n"
-            "}\n");
+  EXPECT_EQ(o.out, fakes::kButtonSwitchJson);
   EXPECT_EQ(o.err, kNpmSays);
   EXPECT_EQ(folder.read("src/styles/tessaril/switch/styles.css"), built_in_file("switch", "styles.css"));
   EXPECT_EQ(folder.read("components/switch.tsx"), built_in_file("switch", "switch.tsx"));
