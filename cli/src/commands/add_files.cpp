@@ -27,15 +27,11 @@ bool is_plain_name(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
-cli::Result<PlannedFile> plan_file(const std::string& component, const std::string& file,
-                                   const ports::Path& dir) {
-  if (!is_plain_name(component) || !is_plain_name(file)) {
-    return cli::fail(
-        cli::CliError::registry_unavailable("refusing to copy 'components/" + component + "/" + file +
-                                            "' from the registry: component and file names must be "
-                                            "plain file names"));
-  }
-  return PlannedFile{component, file, dir, dir / file};
+cli::CliError unsafe_name(const PlannedFile& file) {
+  return cli::CliError::registry_unavailable("refusing to copy 'components/" + file.component + "/" +
+                                             file.file +
+                                             "' from the registry: component and file names must be plain "
+                                             "file names");
 }
 
 bool has_react_files(const registry::ComponentEntry& entry) {
@@ -75,37 +71,33 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
   // Taken as given: relative folders stay relative to the current folder.
   const ports::Path base(path.value_or((*config)->styles.path));
   const cli::Format planning = format.value_or((*config)->styles.format);
-  auto add = [&](const std::string& component, const std::string& file,
-                 const ports::Path& dir) -> cli::Result<void> {
-    auto one = plan_file(component, file, dir);
-    if (!one) return cli::fail(std::move(one).error());
-    planned.push_back(std::move(*one));
-    return {};
+  auto plan = [&](const std::string& component, const std::string& file, const ports::Path& dir) {
+    planned.push_back({component, file, dir, dir / file});
   };
 
   for (const std::string& name : resolved) {
     const registry::ComponentEntry& entry = index.components.find(name)->second;
-    for (const std::string& file : stylesheets_for(entry.styles.formats, planning)) {
-      if (auto added = add(name, file, base / name); !added) return cli::fail(std::move(added).error());
-    }
+    for (const std::string& file : stylesheets_for(entry.styles.formats, planning))
+      plan(name, file, base / name);
   }
 
   const bool any_react = std::any_of(resolved.begin(), resolved.end(), [&](const std::string& name) {
     return has_react_files(index.components.find(name)->second);
   });
-  if (!any_react) return planned;
-  auto folder = components_dir(fs, current_dir);
-  if (!folder) return cli::fail(std::move(folder).error());
-  for (const std::string& name : resolved) {
-    const registry::ComponentEntry& entry = index.components.find(name)->second;
-    for (const std::string& file : entry.styles.react) {
-      if (auto added = add(name, file, *folder); !added) return cli::fail(std::move(added).error());
-    }
-    if (entry.contract) {
-      if (auto added = add(name, *entry.contract, *folder); !added)
-        return cli::fail(std::move(added).error());
+  if (any_react) {
+    auto folder = components_dir(fs, current_dir);
+    if (!folder) return cli::fail(std::move(folder).error());
+    for (const std::string& name : resolved) {
+      const registry::ComponentEntry& entry = index.components.find(name)->second;
+      for (const std::string& file : entry.styles.react) plan(name, file, *folder);
+      if (entry.contract) plan(name, *entry.contract, *folder);
     }
   }
+
+  const auto unsafe = std::find_if(planned.begin(), planned.end(), [](const PlannedFile& file) {
+    return !is_plain_name(file.component) || !is_plain_name(file.file);
+  });
+  if (unsafe != planned.end()) return cli::fail(unsafe_name(*unsafe));
   return planned;
 }
 
