@@ -1,11 +1,59 @@
 #include "cli/commands/tokens.h"
 
-namespace commands::tokens {
+#include "cli/config.h"
+#include "cli/invariant.h"
+#include "emit/documents.h"
+#include "emit/pipeline.h"
 
-cli::Result<void> run(ports::FileSystem&, ports::Output&, std::optional<cli::Format>,
-                      const std::optional<std::string>&) {
-  // Not built yet.
-  return cli::fail(cli::CliError::usage("the tokens command is not available yet"));
+namespace commands::tokens {
+namespace {
+
+emit::TokenSources builtin_sources() {
+  const emit::BuiltinDocuments d = emit::builtin_documents();
+  emit::TokenSources sources;
+  sources.base = {parse(d.foundation), parse(d.states)};
+  sources.theme = {parse(d.color_modes), parse(d.semantic)};
+  sources.density = {parse(d.density)};
+  return sources;
+}
+
+std::string stylesheet(cli::Format format, const emit::TokenSources& sources) {
+  switch (format) {
+    case cli::Format::Css: return emit::emit_tokens_css(sources);
+    case cli::Format::Scss: return emit::emit_tokens_scss(sources);
+    case cli::Format::Tailwind: return emit::emit_tailwind_tokens(sources);
+  }
+  cli::invariant_broken("a stylesheet format is css, scss or tailwind");
+}
+
+}  // namespace
+
+json::Value parse(std::string_view text) {
+  auto value = json::parse_value(text);
+  cli::ensure(value.ok(), "embedded DTCG document is valid JSON");
+  return std::move(value).value();
+}
+
+cli::Result<void> run(ports::FileSystem& fs, ports::Output& output, std::optional<cli::Format> format,
+                      const std::optional<std::string>& out) {
+  // Read even when only one of its two keys will be used: a broken file is reported either way.
+  std::optional<config::Config> config;
+  if (!format || !out) {
+    auto folder = fs.current_dir();
+    if (!folder) return cli::fail(std::move(folder).error());
+    auto found = config::try_resolve(fs, *folder);
+    if (!found) return cli::fail(std::move(found).error());
+    config = std::move(*found);
+  }
+
+  const emit::TokenSources sources = builtin_sources();
+  const cli::Format chosen = format ? *format : config ? config->tokens.format : cli::Format::Css;
+  const std::string text = stylesheet(chosen, sources);
+
+  // Paths are taken as given, relative to the current folder; no folder is created.
+  if (out) return fs.write(*out, text);
+  if (config) return fs.write(config->tokens.path, text);
+  return output.write_stdout(text);
 }
 
 }  // namespace commands::tokens
