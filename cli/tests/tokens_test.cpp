@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "emit/documents.h"
-#include "emit/pipeline.h"
 #include "fakes/captured_output.h"
 #include "fakes/memory_fs.h"
 
@@ -24,11 +22,7 @@ std::string config_file(std::string_view format, std::string_view path) {
 
 // The stylesheets of the built-in documents, as the emitter makes them.
 std::string stylesheet(Format format) {
-  const emit::BuiltinDocuments d = emit::builtin_documents();
-  emit::TokenSources s;
-  s.base = {parse(d.foundation), parse(d.states)};
-  s.theme = {parse(d.color_modes), parse(d.semantic)};
-  s.density = {parse(d.density)};
+  const emit::TokenSources s = builtin_sources();
   switch (format) {
     case Format::Css: return emit::emit_tokens_css(s);
     case Format::Scss: return emit::emit_tokens_scss(s);

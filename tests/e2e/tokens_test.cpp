@@ -8,20 +8,13 @@
 #include <set>
 #include <sstream>
 
-#include "emit/documents.h"
-#include "emit/pipeline.h"
 #include "harness.h"
 
 namespace {
 
 // What the tool writes is exactly what the emitter makes of the documents it carries.
 std::string stylesheet(const std::string& format) {
-  using commands::tokens::parse;
-  const emit::BuiltinDocuments d = emit::builtin_documents();
-  emit::TokenSources s;
-  s.base = {parse(d.foundation), parse(d.states)};
-  s.theme = {parse(d.color_modes), parse(d.semantic)};
-  s.density = {parse(d.density)};
+  const emit::TokenSources s = commands::tokens::builtin_sources();
   if (format == "scss") return emit::emit_tokens_scss(s);
   if (format == "tailwind") return emit::emit_tailwind_tokens(s);
   return emit::emit_tokens_css(s);

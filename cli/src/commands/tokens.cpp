@@ -3,19 +3,9 @@
 #include "cli/config.h"
 #include "cli/invariant.h"
 #include "emit/documents.h"
-#include "emit/pipeline.h"
 
 namespace commands::tokens {
 namespace {
-
-emit::TokenSources builtin_sources() {
-  const emit::BuiltinDocuments d = emit::builtin_documents();
-  emit::TokenSources sources;
-  sources.base = {parse(d.foundation), parse(d.states)};
-  sources.theme = {parse(d.color_modes), parse(d.semantic)};
-  sources.density = {parse(d.density)};
-  return sources;
-}
 
 std::string stylesheet(cli::Format format, const emit::TokenSources& sources) {
   switch (format) {
@@ -27,6 +17,15 @@ std::string stylesheet(cli::Format format, const emit::TokenSources& sources) {
 }
 
 }  // namespace
+
+emit::TokenSources builtin_sources() {
+  const emit::BuiltinDocuments d = emit::builtin_documents();
+  emit::TokenSources sources;
+  sources.base = {parse(d.foundation), parse(d.states)};
+  sources.theme = {parse(d.color_modes), parse(d.semantic)};
+  sources.density = {parse(d.density)};
+  return sources;
+}
 
 json::Value parse(std::string_view text) {
   auto value = json::parse_value(text);
