@@ -24,7 +24,10 @@ std::string tailwind_name(const Token& token) {
   if (token.path.empty()) invariant_broken("token path is never empty");
   Token renamed{token.path, {}};
   for (const auto& [group, name] : kNamespaces) {
-    if (renamed.path.front() == group) renamed.path.front() = name;
+    if (renamed.path.front() == group) {
+      renamed.path.front() = name;
+      break;
+    }
   }
   return token_name(renamed);
 }
