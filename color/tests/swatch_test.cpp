@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 
 namespace morvane::palette {
 namespace {
@@ -62,6 +64,13 @@ TEST(SwatchStep, StepLabelFromNumber) {
   // The text carries the wrapped hue, the record the hue as given.
   EXPECT_EQ(step.css, "oklch(0.5 0.1 -110)");
   EXPECT_EQ(step.h, 250.0f);
+}
+
+TEST(SwatchLabel, StreamWidthAndFillAreNotApplied) {
+  std::ostringstream out;
+  out << std::setw(6) << std::setfill('*') << SwatchLabel(SwatchLabel::Step{300}) << '|' << std::setw(8)
+      << SwatchLabel(SwatchLabel::Named{"White"}) << '|';
+  EXPECT_EQ(out.str(), "300|White|");
 }
 
 TEST(SwatchStep, PureBlackForeground) {

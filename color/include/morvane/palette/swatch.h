@@ -30,8 +30,11 @@ class SwatchLabel {
   std::string display() const;
 
   friend bool operator==(const SwatchLabel&, const SwatchLabel&) = default;
+  // Written as is: a width set on the stream is dropped, not applied.
   friend std::ostream& operator<<(std::ostream& out, const SwatchLabel& label) {
-    return out << label.display();
+    const std::string text = label.display();
+    out.width(0);
+    return out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 
  private:
