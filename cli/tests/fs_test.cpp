@@ -208,6 +208,22 @@ TEST(OsFs, LinkCycleFails) {
   EXPECT_EQ(written.error().display(), "Too many levels of symbolic links (os error 40)");
 }
 
+TEST(OsFs, PathEndingInASeparatorFailsAsTheSystemSays) {
+  fakes::TempDir dir;
+  dir.write("a.css", "old");
+  fs::create_symlink("nowhere", dir / "dangling");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"missing/", "Is a directory (os error 21)"},
+      {"dangling/", "Is a directory (os error 21)"},
+      {"missing/x/", "No such file or directory (os error 2)"},
+      {"a.css/", "Is a directory (os error 21)"},
+  };
+  for (const auto& [name, error] : cases)
+    EXPECT_EQ(shown(ports::OsFs().write(dir / name, "x")), error) << name;
+  EXPECT_EQ(dir.read("a.css"), "old");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.css", "dangling"}));
+}
+
 TEST(OsFs, PipesAndDevicesAreWrittenInPlace) {
   fakes::TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);

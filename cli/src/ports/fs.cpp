@@ -162,6 +162,9 @@ IoResult<std::string> OsFs::read(const Path& path) {
 }
 
 IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
+  // A name that ends in a separator has no file name to put a temporary file beside; the
+  // system's own open says why it cannot be written.
+  if (path.filename().empty()) return write_in_place(path, bytes);
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail(last_os_error());
