@@ -77,4 +77,12 @@ std::string utf8_lossy(std::string_view bytes) {
 
 std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
 
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 }  // namespace cli

@@ -10,12 +10,9 @@
 namespace emit {
 namespace {
 
-void append(std::vector<Token>& to, std::vector<Token> tokens) {
-  to.insert(to.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
-}
-
-void append(std::vector<Scope>& to, std::vector<Scope> scopes) {
-  to.insert(to.end(), std::make_move_iterator(scopes.begin()), std::make_move_iterator(scopes.end()));
+template <class T>
+void append(std::vector<T>& to, std::vector<T> more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 Scope brand_scope(std::string_view mode, const morvane::palette::Palette& palette) {

@@ -10,5 +10,7 @@ bool is_valid_utf8(std::string_view bytes);
 std::string utf8_lossy(std::string_view bytes);
 // A path as shown to the user: its bytes as lossy UTF-8.
 std::string path_text(const std::filesystem::path& path);
+// The text with only the ASCII letters A to Z lower-cased; every other byte stays.
+std::string ascii_lower(std::string_view text);
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/io_error.h"
+#include "cli/text.h"
 #include "root_certificates.h"
 
 namespace ports::http {
@@ -170,9 +171,7 @@ std::string describe_failure(CURLcode code, long os_error, std::string_view deta
 
 bool is_proxy_scheme(std::string_view scheme) {
   static constexpr std::string_view kSchemes[] = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
-  std::string lower(scheme);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+  const std::string lower = cli::ascii_lower(scheme);
   return std::find(std::begin(kSchemes), std::end(kSchemes), lower) != std::end(kSchemes);
 }
 

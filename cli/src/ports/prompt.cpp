@@ -62,14 +62,6 @@ std::size_t trailing_white_space(std::string_view text) {
   return 0;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
@@ -84,12 +76,12 @@ std::string resolve_answer(std::string_view answer, std::string_view default_ans
 }
 
 Decision parse_decision(std::string_view answer) {
-  const std::string word = ascii_lower(trim_white_space(answer));
+  const std::string word = cli::ascii_lower(trim_white_space(answer));
   return word == "o" || word == "overwrite" ? Decision::Overwrite : Decision::Keep;
 }
 
 bool parse_confirm(std::string_view answer) {
-  const std::string word = ascii_lower(trim_white_space(answer));
+  const std::string word = cli::ascii_lower(trim_white_space(answer));
   return !(word == "n" || word == "no");
 }
 
