@@ -33,9 +33,7 @@ class Value {
 
   bool is_null() const { return kind() == Kind::Null; }
   bool is_number() const;
-  const bool* if_bool() const { return std::get_if<bool>(&data_); }
   const std::string* if_string() const { return std::get_if<std::string>(&data_); }
-  const Array* if_array() const { return std::get_if<Array>(&data_); }
   const Object* if_object() const { return std::get_if<Object>(&data_); }
   // Any of the three number kinds as a double; nothing for other kinds.
   std::optional<double> as_double() const;
