@@ -21,7 +21,9 @@ Overloaded(F...) -> Overloaded<F...>;
 Result<void> dispatch(Command command, const Ports& p, bool interactive) {
   return std::visit(
       Overloaded{
-          [&](Command::Init& c) { return commands::init::run(p.fs, p.prompt, interactive, std::move(c.options)); },
+          [&](Command::Init& c) {
+            return commands::init::run(p.fs, p.prompt, interactive, std::move(c.options));
+          },
           [&](Command::Add& c) {
             return commands::add::run(p.fs, p.embedded_registry, p.output, p.runner, p.prompt, interactive,
                                       c.options);

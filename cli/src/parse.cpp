@@ -50,15 +50,24 @@ Result<Command> parse_init(ArgumentReader& in) {
   while (!in.done()) {
     const std::string& arg = in.take();
     std::optional<CliError> error;
-    if (arg == "--yes") o.yes = true;
-    else if (arg == "--force") o.force = true;
-    else if (arg == "--styles") o.styles = true;
-    else if (arg == "--no-styles") o.styles = false;
-    else if (arg == "--path") error = store(in.take_value(arg), o.path);
-    else if (arg == "--brand") error = store(in.take_value(arg), o.brand);
-    else if (arg == "--alias-components") error = store(in.take_value(arg), o.alias_components);
-    else if (arg == "--format") error = store(in.take_format(arg), o.format);
-    else return fail(unexpected(arg));
+    if (arg == "--yes")
+      o.yes = true;
+    else if (arg == "--force")
+      o.force = true;
+    else if (arg == "--styles")
+      o.styles = true;
+    else if (arg == "--no-styles")
+      o.styles = false;
+    else if (arg == "--path")
+      error = store(in.take_value(arg), o.path);
+    else if (arg == "--brand")
+      error = store(in.take_value(arg), o.brand);
+    else if (arg == "--alias-components")
+      error = store(in.take_value(arg), o.alias_components);
+    else if (arg == "--format")
+      error = store(in.take_format(arg), o.format);
+    else
+      return fail(unexpected(arg));
     if (error) return fail(std::move(*error));
   }
   return Command{Command::Init{std::move(o)}};
@@ -69,17 +78,28 @@ Result<Command> parse_add(ArgumentReader& in) {
   while (!in.done()) {
     const std::string& arg = in.take();
     std::optional<CliError> error;
-    if (arg == "--json") o.json = true;
-    else if (arg == "--dry-run") o.dry_run = true;
-    else if (arg == "--styles-only") o.styles_only = true;
-    else if (arg == "--no-styles") o.no_styles = true;
-    else if (arg == "--force") o.force = true;
-    else if (arg == "--no-wiring") o.no_wiring = true;
-    else if (arg == "--path") error = store(in.take_value(arg), o.path);
-    else if (arg == "--registry") error = store(in.take_value(arg), o.registry);
-    else if (arg == "--format") error = store(in.take_format(arg), o.format);
-    else if (arg.starts_with("--")) return fail(unexpected(arg));
-    else o.components.push_back(arg);
+    if (arg == "--json")
+      o.json = true;
+    else if (arg == "--dry-run")
+      o.dry_run = true;
+    else if (arg == "--styles-only")
+      o.styles_only = true;
+    else if (arg == "--no-styles")
+      o.no_styles = true;
+    else if (arg == "--force")
+      o.force = true;
+    else if (arg == "--no-wiring")
+      o.no_wiring = true;
+    else if (arg == "--path")
+      error = store(in.take_value(arg), o.path);
+    else if (arg == "--registry")
+      error = store(in.take_value(arg), o.registry);
+    else if (arg == "--format")
+      error = store(in.take_format(arg), o.format);
+    else if (arg.starts_with("--"))
+      return fail(unexpected(arg));
+    else
+      o.components.push_back(arg);
     if (error) return fail(std::move(*error));
   }
   if (o.components.empty()) return fail(CliError::usage("add requires at least one component"));
@@ -105,10 +125,14 @@ Result<Command> parse_theme(ArgumentReader& in) {
   while (!in.done()) {
     const std::string& arg = in.take();
     std::optional<CliError> error;
-    if (arg == "--brand") error = store(in.take_value(arg), brand);
-    else if (arg == "--out") error = store(in.take_value(arg), out);
-    else if (arg == "--format") error = store(in.take_format(arg), format);
-    else return fail(unexpected(arg));
+    if (arg == "--brand")
+      error = store(in.take_value(arg), brand);
+    else if (arg == "--out")
+      error = store(in.take_value(arg), out);
+    else if (arg == "--format")
+      error = store(in.take_format(arg), format);
+    else
+      return fail(unexpected(arg));
     if (error) return fail(std::move(*error));
   }
   if (!brand) return fail(CliError::usage("theme requires --brand <hex>"));
@@ -121,9 +145,12 @@ Result<Command> parse_tokens(ArgumentReader& in) {
   while (!in.done()) {
     const std::string& arg = in.take();
     std::optional<CliError> error;
-    if (arg == "--out") error = store(in.take_value(arg), tokens.out);
-    else if (arg == "--format") error = store(in.take_format(arg), tokens.format);
-    else return fail(unexpected(arg));
+    if (arg == "--out")
+      error = store(in.take_value(arg), tokens.out);
+    else if (arg == "--format")
+      error = store(in.take_format(arg), tokens.format);
+    else
+      return fail(unexpected(arg));
     if (error) return fail(std::move(*error));
   }
   return Command{std::move(tokens)};

@@ -49,11 +49,19 @@ TEST(Utf8, LossyConversionReplacesEachMaximalInvalidRun) {
   } cases[] = {
       {"plain", "plain", true},
       {"gr\xC3\xBC\xC3\x9F", "gr\xC3\xBC\xC3\x9F", true},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b", false},
-      {"\xE2\x82" "A", "\xEF\xBF\xBD" "A", false},             // truncated sequence: one replacement
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", false},          // overlong form: byte by byte
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b",
+       false},
+      {"\xE2\x82"
+       "A",
+       "\xEF\xBF\xBD"
+       "A",
+       false},                                                          // truncated sequence: one replacement
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", false},                  // overlong form: byte by byte
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false},  // surrogate
-      {"\xF0\x9F\x98", "\xEF\xBF\xBD", false},                  // cut at the end
+      {"\xF0\x9F\x98", "\xEF\xBF\xBD", false},                          // cut at the end
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false},  // above U+10FFFF
   };
   for (const auto& c : cases) {

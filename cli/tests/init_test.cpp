@@ -15,8 +15,9 @@ TEST(InitRender, FillsTheTemplate) {
   EXPECT_EQ(render({"#0a7755", "src/styles/tessaril", std::nullopt, true, cli::Format::Css}), kDefaultFile);
 
   const std::string tailwind = render({"x", "ui/", "@/components", false, cli::Format::Tailwind});
-  EXPECT_NE(tailwind.find("  \"styles\": { \"enabled\": false, \"format\": \"tailwind\", \"path\": \"ui/\" },\n"),
-            std::string::npos);
+  EXPECT_NE(
+      tailwind.find("  \"styles\": { \"enabled\": false, \"format\": \"tailwind\", \"path\": \"ui/\" },\n"),
+      std::string::npos);
   // The tokens path is plain concatenation, so a trailing slash doubles.
   EXPECT_NE(tailwind.find("  \"tokens\": { \"format\": \"tailwind\", \"path\": \"ui//tokens.css\" },\n"),
             std::string::npos);
@@ -66,8 +67,8 @@ TEST(Init, FormatAnswersOtherThanExactScssOrTailwindGiveCss) {
   const struct {
     const char* answer;
     const char* format;
-  } cases[] = {{"Tailwind", "css"}, {"SCSS", "css"}, {"less", "css"}, {"", "css"}, {" scss ", "scss"},
-               {"tailwind", "tailwind"}};
+  } cases[] = {{"Tailwind", "css"}, {"SCSS", "css"},    {"less", "css"},
+               {"", "css"},         {" scss ", "scss"}, {"tailwind", "tailwind"}};
   for (const auto& c : cases) {
     fakes::MemoryFs fs{"/app"};
     fs.add_file("/app/package.json", "{}");

@@ -54,8 +54,8 @@ TEST(Parse, AcceptsTheGrammarOfEveryCommand) {
       {{"add", "-v", "button", "-", ""}, Command{Command::Add{add_of({"-v", "button", "-", ""})}}},
       {{"add", "button", "button"}, Command{Command::Add{add_of({"button", "button"})}}},
       {{"add", "button", "--path", "--json"}, add_with({"button"}, [](AddOptions& o) { o.path = "--json"; })},
-      {{"add", "--json", "--dry-run", "--styles-only", "--force", "--no-wiring", "a b/c", "--registry", "v0.1.0",
-        "--format", "tailwind", "--json"},
+      {{"add", "--json", "--dry-run", "--styles-only", "--force", "--no-wiring", "a b/c", "--registry",
+        "v0.1.0", "--format", "tailwind", "--json"},
        add_with({"a b/c"},
                 [](AddOptions& o) {
                   o.json = o.dry_run = o.styles_only = o.force = o.no_wiring = true;
@@ -63,10 +63,11 @@ TEST(Parse, AcceptsTheGrammarOfEveryCommand) {
                   o.format = Format::Tailwind;
                 })},
       {{"add", "x", "--no-styles", "--path", "a", "--path", "b"},
-       add_with({"x"}, [](AddOptions& o) {
-         o.no_styles = true;
-         o.path = "b";
-       })},
+       add_with({"x"},
+                [](AddOptions& o) {
+                  o.no_styles = true;
+                  o.path = "b";
+                })},
       {{"list"}, Command{Command::List{false}}},
       {{"list", "--json", "--json"}, Command{Command::List{true}}},
       {{"theme", "--format", "scss", "--format", "css", "--brand", "nope", "--out", "t.css"},

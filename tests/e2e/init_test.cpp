@@ -27,7 +27,8 @@ TEST_F(Init, AnExistingFileNeedsForce) {
   folder.write("tessaril.json", "mine");
   const e2e::Outcome refused = run({.args = {"init"}});
   EXPECT_EQ(refused.status, 6);
-  EXPECT_EQ(refused.err, "tessaril: " + (folder / "tessaril.json").string() + " already exists; pass --force to overwrite\n");
+  EXPECT_EQ(refused.err, "tessaril: " + (folder / "tessaril.json").string() +
+                             " already exists; pass --force to overwrite\n");
   EXPECT_EQ(folder.read("tessaril.json"), "mine");
 
   const e2e::Outcome forced = run({.args = {"init", "--force"}});
@@ -40,8 +41,9 @@ TEST_F(Init, NeedsPackageJsonFirst) {
   folder.write("tessaril.json", "mine");
   const e2e::Outcome o = run({.args = {"init"}});
   EXPECT_EQ(o.status, 8);
-  EXPECT_EQ(o.err, "tessaril: no package.json found in " + folder.path().string() +
-                       "; create an app first (e.g. npm create vite or create-next-app), then run tessaril init\n");
+  EXPECT_EQ(o.err,
+            "tessaril: no package.json found in " + folder.path().string() +
+                "; create an app first (e.g. npm create vite or create-next-app), then run tessaril init\n");
   EXPECT_EQ(folder.read("tessaril.json"), "mine");
 }
 
@@ -88,9 +90,10 @@ TEST_F(Init, AsksOnATerminal) {
                               .err = e2e::Stream::Terminal});
   ASSERT_EQ(o.status, 0) << o.terminal;
   EXPECT_FALSE(o.timed_out);
-  for (const char* question : {"Include example styles? [Y/n] ", "Stylesheet format (css, scss, tailwind) (css) ",
-                               "Brand colour (#0a7755) ", "Where should copied styles land (src/styles/tessaril) ",
-                               "Components import alias (blank for relative imports) (@/components) "}) {
+  for (const char* question :
+       {"Include example styles? [Y/n] ", "Stylesheet format (css, scss, tailwind) (css) ",
+        "Brand colour (#0a7755) ", "Where should copied styles land (src/styles/tessaril) ",
+        "Components import alias (blank for relative imports) (@/components) "}) {
     EXPECT_NE(o.terminal.find(question), std::string::npos) << question;
   }
   EXPECT_EQ(folder.read("tessaril.json"),

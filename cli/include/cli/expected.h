@@ -26,8 +26,7 @@ class [[nodiscard]] Expected {
   Expected(Unexpected<G> u) : state_(std::in_place_index<1>, E(std::move(u.error))) {}
   // An I/O result passes up as a command result without unpacking.
   template <class G>
-    requires(!std::is_same_v<G, E> && std::is_constructible_v<E, G>)
-  Expected(Expected<T, G> other)
+  requires(!std::is_same_v<G, E> && std::is_constructible_v<E, G>) Expected(Expected<T, G> other)
       : state_(other.ok() ? std::variant<T, E>(std::in_place_index<0>, std::move(other).value())
                           : std::variant<T, E>(std::in_place_index<1>, E(std::move(other).error()))) {}
 
@@ -58,8 +57,7 @@ class [[nodiscard]] Expected<void, E> {
   template <class G>
   Expected(Unexpected<G> u) : error_(std::in_place, E(std::move(u.error))) {}
   template <class G>
-    requires(!std::is_same_v<G, E> && std::is_constructible_v<E, G>)
-  Expected(Expected<void, G> other) {
+  requires(!std::is_same_v<G, E> && std::is_constructible_v<E, G>) Expected(Expected<void, G> other) {
     if (!other.ok()) error_.emplace(std::move(other).error());
   }
 

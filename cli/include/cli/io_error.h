@@ -34,7 +34,8 @@ class IoError {
   friend bool operator==(const IoError&, const IoError&) = default;
 
  private:
-  IoError(Kind kind, int code, std::string message) : kind_(kind), code_(code), message_(std::move(message)) {}
+  IoError(Kind kind, int code, std::string message)
+      : kind_(kind), code_(code), message_(std::move(message)) {}
   Kind kind_;
   int code_;
   std::string message_;

@@ -11,9 +11,7 @@ constexpr std::string_view kSchemaUrl = "https://tessaril.dev/schema/tessaril.js
 constexpr std::string_view kDefaultBrand = "#0a7755";
 constexpr std::string_view kDefaultStylesPath = "src/styles/tessaril";
 
-std::string_view token_extension(cli::Format format) {
-  return format == cli::Format::Scss ? "scss" : "css";
-}
+std::string_view token_extension(cli::Format format) { return format == cli::Format::Scss ? "scss" : "css"; }
 
 // Any answer but exactly "scss" or "tailwind" is css: the question is never repeated.
 cli::Format format_from_answer(std::string_view answer) {
@@ -60,7 +58,8 @@ cli::Result<ResolvedInit> resolve(ports::Prompt& prompt, bool ask, const cli::In
   if (o.alias_components) {
     r.components_alias = *o.alias_components;
   } else if (ask) {
-    auto answer = prompt.ask("Components import alias (blank for relative imports)", detected_alias.value_or(""));
+    auto answer =
+        prompt.ask("Components import alias (blank for relative imports)", detected_alias.value_or(""));
     if (!answer) return cli::fail(std::move(answer).error());
     if (!answer->empty()) r.components_alias = std::move(*answer);
   } else {
@@ -91,7 +90,8 @@ std::string render(const ResolvedInit& s) {
   return out;
 }
 
-cli::Result<void> run(ports::FileSystem& fs, ports::Prompt& prompt, bool interactive, cli::InitOptions options) {
+cli::Result<void> run(ports::FileSystem& fs, ports::Prompt& prompt, bool interactive,
+                      cli::InitOptions options) {
   auto project = fs.current_dir();
   if (!project) return cli::fail(std::move(project).error());
 
@@ -102,8 +102,8 @@ cli::Result<void> run(ports::FileSystem& fs, ports::Prompt& prompt, bool interac
   }
   const ports::Path config_path = *project / "tessaril.json";
   if (fs.exists(config_path) && !options.force) {
-    return cli::fail(
-        cli::CliError::already_exists(cli::path_text(config_path) + " already exists; pass --force to overwrite"));
+    return cli::fail(cli::CliError::already_exists(cli::path_text(config_path) +
+                                                   " already exists; pass --force to overwrite"));
   }
 
   std::optional<std::string> detected_alias;

@@ -19,7 +19,8 @@ struct ResolvedInit {
 };
 
 // Writes tessaril.json into the current folder; asks only when interactive and not --yes.
-cli::Result<void> run(ports::FileSystem& fs, ports::Prompt& prompt, bool interactive, cli::InitOptions options);
+cli::Result<void> run(ports::FileSystem& fs, ports::Prompt& prompt, bool interactive,
+                      cli::InitOptions options);
 
 // The text of tessaril.json for these settings.
 std::string render(const ResolvedInit& settings);
