@@ -24,10 +24,22 @@ if [ ! -f build/fuzz/build.ninja ]; then
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
 fi
 cmake --build build/fuzz --target "${targets[@]}"
+# Each run's whole output goes to build/fuzz/logs/<target>.log; a crash, leak or time-out shows its
+# whole report here, and its input lands in build/fuzz/artifacts/<target>/.
+status=0
 for t in "${targets[@]}"; do
   exe=$(find build/fuzz -type f -name "$t" -perm -u+x | head -n 1)
   corpus="build/fuzz/corpus/$t"
-  mkdir -p "$corpus"
+  artifacts="build/fuzz/artifacts/$t"
+  log="build/fuzz/logs/$t.log"
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   echo "== $t ($seconds s)"
-  "$exe" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+  if "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
+    tail -n 3 "$log"
+  else
+    cat "$log"
+    echo "fuzz: $t failed; its input is in $artifacts/" >&2
+    status=1
+  fi
 done
+exit $status

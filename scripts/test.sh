@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test twice: on the release build and on a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, so memory errors fail the run.
+# Sets everything up, checks the tree's formatting, and runs every test twice: on the release
+# build and on a build with AddressSanitizer and UndefinedBehaviorSanitizer, so memory errors
+# fail the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --with-sanitizers
 jobs=$(nproc)
 status=0
+echo "== format"
+scripts/check-format.sh || status=1
 echo "== release build"
 ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 echo "== sanitizer build"

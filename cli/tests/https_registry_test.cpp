@@ -21,6 +21,7 @@
 #include "cli/ports/registry.h"
 #include "fakes/memory_fs.h"
 #include "fakes/temp_dir.h"
+#include "libcurl_mapped.h"
 
 extern char** environ;
 
@@ -383,34 +384,11 @@ TEST(HttpsRegistryLoading, WithoutLibcurlTheRegistryIsUnavailable) {
       << index.error().display();
 }
 
-bool libcurl_is_mapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("libcurl") != std::string::npos) return true;
-  }
-  return false;
-}
-
-// Run in a fresh process by the test below, so that no earlier test has loaded anything.
-TEST(LibcurlProbe, NotLoadedWithoutARemoteRegistry) {
-  if (!std::getenv("TESSARIL_LIBCURL_PROBE")) GTEST_SKIP() << "only run by OtherRegistriesNeverLoadLibcurl";
-  ports::EmbeddedRegistry embedded;
-  ASSERT_TRUE(embedded.index().ok());
-  ASSERT_TRUE(embedded.file("button", "styles.css").ok());
-  fakes::MemoryFs fs;
-  ASSERT_FALSE(ports::LocalRegistry("reg", fs).index().ok());
-  commands::add::classify_registry(std::string("https://127.0.0.1:1/reg"));
-  HttpsRegistry unused("https://127.0.0.1:1/reg");
-  EXPECT_FALSE(libcurl_is_mapped());
-}
-
 TEST(HttpsRegistryLoading, OtherRegistriesNeverLoadLibcurl) {
-  const Finished probe =
-      run_to_end({"/proc/self/exe", "--gtest_filter=LibcurlProbe.NotLoadedWithoutARemoteRegistry"},
-                 {"TESSARIL_LIBCURL_PROBE=1"});
+  // A fresh process, so that no earlier test has loaded anything.
+  const Finished probe = run_to_end({LIBCURL_PROBE_EXE}, {});
   EXPECT_EQ(probe.status, 0) << probe.output;
-  EXPECT_NE(probe.output.find("[  PASSED  ] 1 test."), std::string::npos) << probe.output;
+  EXPECT_EQ(probe.output, "libcurl not mapped\n");
 }
 
 TEST_F(RemoteRegistry, ARemoteRequestLoadsLibcurl) {

@@ -1,5 +1,5 @@
 // The reader against JSONTestSuite's parsing cases: y_ accepted, n_ rejected with a message,
-// i_ either way without a crash. The files are read where the workplace keeps them.
+// i_ either way without a crash. The files live in the repository's test data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSuite = fs::path(TESSARIL_SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
+const fs::path kSuite = fs::path(JSON_TEST_DATA_DIR) / "jsontestsuite/test_parsing";
 
 std::vector<fs::path> files(char first) {
   std::vector<fs::path> out;
@@ -35,9 +35,7 @@ std::string bytes_of(const fs::path& p) {
 
 class TestSuite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!fs::is_directory(kSuite)) GTEST_SKIP() << "JSONTestSuite not found at " << kSuite << "; skipped";
-  }
+  void SetUp() override { ASSERT_TRUE(fs::is_directory(kSuite)) << "JSONTestSuite not found at " << kSuite; }
 };
 
 TEST_F(TestSuite, AcceptsEveryValidDocument) {

@@ -50,10 +50,8 @@ TEST_F(EntryTest, ErrorLineIsTheSameOnATerminal) {
 }
 
 TEST_F(EntryTest, ClosedPipeOnStandardOutputIsAnIoErrorNotASignal) {
-  // Needs a command that prints its result; list is the first. Until it is built it ends with a
-  // usage-style error, which a parsed list never gives otherwise.
+  // Needs a command that prints its result: list, which must succeed on an open pipe first.
   const Outcome probe = run({.args = {"list"}});
-  if (probe.status == 2) GTEST_SKIP() << "list is not built yet";
   ASSERT_EQ(probe.status, 0) << probe.err;
   ASSERT_FALSE(probe.out.empty());
   for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"list", "--json"}}) {
