@@ -86,7 +86,7 @@ TEST_F(TokensCommand, TheThreeFormatsDiffer) {
       css.starts_with("@layer tessaril.tokens, tessaril.theme, tessaril.base, tessaril.variants, "
                       "tessaril.states;\n\n@layer tessaril.tokens {\n  :root {\n"));
   EXPECT_TRUE(stylesheet(Format::Scss).starts_with(css));
-  EXPECT_TRUE(stylesheet(Format::Tailwind).starts_with("@theme {\n"));
+  EXPECT_TRUE(stylesheet(Format::Tailwind).starts_with("@theme inline {\n"));
 }
 
 TEST_F(TokensCommand, ABrokenConfigMattersUnlessBothOptionsAreGiven) {

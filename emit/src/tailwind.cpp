@@ -34,8 +34,11 @@ std::string tailwind_name(const Token& token) {
 
 }  // namespace
 
+// "inline" makes each utility read the --tessaril- property where the element sits, so a
+// nested data-theme or data-density area gets its own values; a plain @theme block would
+// resolve the property once on :root.
 std::string emit_tailwind(const std::vector<Token>& tokens) {
-  std::string out = "@theme {\n";
+  std::string out = "@theme inline {\n";
   std::set<std::string, std::less<>> written;
   for (const Token& token : tokens) {
     std::string name = token_name(token);

@@ -51,7 +51,7 @@ constexpr const char* kScssVariables =
 
 constexpr const char* kTailwindBlock =
     "\n"
-    "@theme {\n"
+    "@theme inline {\n"
     "  --color-brand-50: var(--tessaril-color-brand-50);\n"
     "  --color-brand-100: var(--tessaril-color-brand-100);\n"
     "  --color-brand-200: var(--tessaril-color-brand-200);\n"

@@ -183,7 +183,7 @@ TEST(BuiltinDocumentText, ModesOfEachModeDocument) {
 
 TEST(BuiltinDocumentText, TailwindPointsAtEachNameOnce) {
   const std::string text = emit::emit_tailwind_tokens(builtin_sources());
-  EXPECT_TRUE(text.starts_with("@theme {\n  --border-width-0: var(--tessaril-border-width-0);\n"));
+  EXPECT_TRUE(text.starts_with("@theme inline {\n  --border-width-0: var(--tessaril-border-width-0);\n"));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 535 + 2);
   EXPECT_EQ(text.find("--tessaril-border-width-0:"), std::string::npos);  // defines no custom property
   EXPECT_NE(text.find("  --spacing-space-4: var(--tessaril-space-space-4);\n"), std::string::npos);

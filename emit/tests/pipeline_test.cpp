@@ -37,7 +37,7 @@ TEST(Pipeline, WorkedExampleInEachFormat) {
                 "$tessaril-focus-ring-width: var(--tessaril-focus-ring-width);\n"
                 "$tessaril-space-space-4: var(--tessaril-space-space-4);\n");
   EXPECT_EQ(emit::emit_tailwind_tokens(worked_example()),
-            "@theme {\n"
+            "@theme inline {\n"
             "  --focus-ring-width: var(--tessaril-focus-ring-width);\n"
             "  --spacing-space-4: var(--tessaril-space-space-4);\n"
             "}\n");
@@ -89,7 +89,7 @@ TEST(Pipeline, ScssFollowsTheScopesTailwindTheDocuments) {
                                            "$tessaril-c: var(--tessaril-c);\n"
                                            "$tessaril-b: var(--tessaril-b);\n");
   EXPECT_EQ(emit::emit_tailwind_tokens(s),
-            "@theme {\n"
+            "@theme inline {\n"
             "  --a: var(--tessaril-a);\n"
             "  --b: var(--tessaril-b);\n"
             "  --c: var(--tessaril-c);\n"
@@ -104,7 +104,7 @@ TEST(Pipeline, TailwindTakesBaseThenThemeThenDensityDocumentsUnmerged) {
       parse(R"({"dark": {"t1": {"$value": 1}}, "light": {"t2": {"$value": 1}, "t3": {"$value": 1}}})"));
   s.base.push_back(parse(R"({"space": {"x": {"$value": "{b.c}"}}})"));
   EXPECT_EQ(emit::emit_tailwind_tokens(s),
-            "@theme {\n"
+            "@theme inline {\n"
             "  --spacing-x: var(--tessaril-space-x);\n"
             "  --t2: var(--tessaril-t2);\n"
             "  --t1: var(--tessaril-t1);\n"

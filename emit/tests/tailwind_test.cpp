@@ -22,7 +22,7 @@ TEST(Tailwind, RenamesOnlyTheFirstSegmentOfFiveGroups) {
       {{"space"}, "v"},
   };
   EXPECT_EQ(emit::emit_tailwind(tokens),
-            "@theme {\n"
+            "@theme inline {\n"
             "  --spacing-space-4: var(--tessaril-space-space-4);\n"
             "  --radius-full: var(--tessaril-radii-full);\n"
             "  --text-radii: var(--tessaril-font-size-radii);\n"
@@ -46,11 +46,11 @@ TEST(Tailwind, TheFirstTokenOfEachNameWinsByTokenName) {
       {{"space-x"}, "4"},  // the same token name from another path
   };
   EXPECT_EQ(emit::emit_tailwind(tokens),
-            "@theme {\n"
+            "@theme inline {\n"
             "  --spacing-x: var(--tessaril-space-x);\n"
             "  --spacing-x: var(--tessaril-spacing-x);\n"
             "}\n");
-  EXPECT_EQ(emit::emit_tailwind({}), "@theme {\n}\n");
+  EXPECT_EQ(emit::emit_tailwind({}), "@theme inline {\n}\n");
 }
 
 TEST(Tailwind, ThemeLayerThenOneBlockOverAllScopes) {
@@ -69,7 +69,7 @@ TEST(Tailwind, ThemeLayerThenOneBlockOverAllScopes) {
             "  }\n"
             "}\n"
             "\n"
-            "@theme {\n"
+            "@theme inline {\n"
             "  --color-brand-500: var(--tessaril-color-brand-500);\n"
             "}\n");
 }

@@ -63,7 +63,7 @@ TEST_F(Tokens, EachFormatToAFile) {
     EXPECT_EQ(folder.read("tokens." + format), stylesheet(format));
   }
   const std::string tailwind = folder.read("tokens.tailwind");
-  EXPECT_TRUE(tailwind.starts_with("@theme {\n  --border-width-0: var(--tessaril-border-width-0);\n"));
+  EXPECT_TRUE(tailwind.starts_with("@theme inline {\n  --border-width-0: var(--tessaril-border-width-0);\n"));
   EXPECT_EQ(tailwind.find("--tessaril-border-width-0:"), std::string::npos);
   EXPECT_EQ(tailwind.find("@layer"), std::string::npos);
   EXPECT_TRUE(
