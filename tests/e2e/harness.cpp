@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -186,6 +188,15 @@ int wait_for(pid_t child, Clock::time_point deadline, bool& killed) {
 }
 
 }  // namespace
+
+std::string source_file(const std::string& relative) {
+  const std::string path = std::string(TESSARIL_SOURCE_DIR) + "/" + relative;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) ADD_FAILURE() << "cannot read " << path;
+  return bytes.str();
+}
 
 std::vector<std::string> base_environment() {
   const char* path = std::getenv("PATH");

@@ -46,6 +46,10 @@ struct Outcome {
   std::string terminal;    // everything written to the terminal, echo included
 };
 
+// The bytes of a file of this repository, such as "registry/registry.json"; a file that cannot
+// be read fails the calling test.
+std::string source_file(const std::string& relative);
+
 // Runs tessaril once and waits for it (at most ten seconds, then it is killed).
 Outcome run(const Invocation& invocation);
 

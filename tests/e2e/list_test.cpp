@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "harness.h"
 
 namespace {
 
-std::string built_in_index() {
-  std::ifstream in(std::string(TESSARIL_SOURCE_DIR) + "/registry/registry.json", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string built_in_index() { return e2e::source_file("registry/registry.json"); }
 
 constexpr const char* kNothingInstalled =
     "COMPONENT  VERSION  INSTALLED\n"

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "emit/pipeline.h"
 #include "harness.h"
 
 namespace {
@@ -11,13 +10,14 @@ class Theme : public e2e::TempDirTest {};
 
 TEST_F(Theme, WritesTheBrandThemeOfEachFormatSilently) {
   folder.write("tessaril.json", "not json: theme never reads it");
+  // The expected texts are checked in: a change to the output is a change to a file.
   const struct {
     const char* format;
-    morvane::color::Result<std::string> (*emit)(std::string_view);
+    const char* expected;
   } cases[] = {
-      {"css", emit::emit_theme_brand_css},
-      {"scss", emit::emit_theme_brand_scss},
-      {"tailwind", emit::emit_theme_brand_tailwind},
+      {"css", "theme-236ce1.css"},
+      {"scss", "theme-236ce1.scss"},
+      {"tailwind", "theme-236ce1.tailwind.css"},
   };
   for (const auto& c : cases) {
     const e2e::Outcome o =
@@ -25,7 +25,8 @@ TEST_F(Theme, WritesTheBrandThemeOfEachFormatSilently) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(folder.read("theme.css"), *c.emit("#236ce1")) << c.format;
+    EXPECT_EQ(folder.read("theme.css"), e2e::source_file(std::string("tests/e2e/expected/") + c.expected))
+        << c.format;
   }
   const e2e::Outcome css = run({.args = {"theme", "--brand", "#236ce1", "--out", "default.css"}});
   EXPECT_EQ(css.status, 0) << css.err;

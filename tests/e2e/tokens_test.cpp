@@ -1,23 +1,16 @@
-#include "cli/commands/tokens.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "harness.h"
 
 namespace {
 
-// What the tool writes is exactly what the emitter makes of the documents it carries.
+// What the tool writes in each format, checked in: a change to the output is a change to a file.
 std::string stylesheet(const std::string& format) {
-  const emit::TokenSources s = commands::tokens::builtin_sources();
-  if (format == "scss") return emit::emit_tokens_scss(s);
-  if (format == "tailwind") return emit::emit_tailwind_tokens(s);
-  return emit::emit_tokens_css(s);
+  return e2e::source_file("tests/e2e/expected/tokens." + (format == "tailwind" ? "tailwind.css" : format));
 }
 
 std::string config_file(const std::string& format, const std::string& path) {
@@ -135,13 +128,6 @@ TEST_F(Tokens, AClosedStandardOutputIsAnIoError) {
   EXPECT_EQ(o.err, "tessaril: Broken pipe (os error 32)\n");
 }
 
-std::string source_file(const std::string& relative) {
-  std::ifstream in(std::string(TESSARIL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The copied component stylesheets use only custom properties that the token output or the
 // stylesheet itself defines.
 TEST_F(Tokens, DefinesEveryPropertyTheBuiltInComponentsRead) {
@@ -149,7 +135,7 @@ TEST_F(Tokens, DefinesEveryPropertyTheBuiltInComponentsRead) {
   const std::regex use("var\\(--tessaril-([a-z0-9-]+)\\)");
   std::set<std::string> from_tokens;
   for (const char* component : {"button", "switch"}) {
-    const std::string css = source_file(std::string("registry/components/") + component + "/styles.css");
+    const std::string css = e2e::source_file(std::string("registry/components/") + component + "/styles.css");
     ASSERT_FALSE(css.empty()) << component;
     std::set<std::string> names;
     for (std::sregex_iterator it(css.begin(), css.end(), use), end; it != end; ++it) names.insert((*it)[1]);
