@@ -12,7 +12,8 @@ inline auto json_record(json::Tag<Formats>) {
 
 inline auto json_record(json::Tag<Styles>) {
   return json::record("Styles", json::field_or_default("formats", &Styles::formats),
-                      json::field_or_default("react", &Styles::react));
+                      json::field_or_default("react", &Styles::react),
+                      json::field_or_default("packages", &Styles::packages));
 }
 
 inline auto json_record(json::Tag<DependsOn>) {

@@ -55,7 +55,7 @@ inline std::string dump(const registry::ComponentEntry& e) {
          ",\"packages\":" + list(e.depends_on.packages) +
          "},\"styles\":{\"formats\":{\"css\":" + list(e.styles.formats.css) +
          ",\"scss\":" + list(e.styles.formats.scss) + ",\"tailwind\":" + list(e.styles.formats.tailwind) +
-         "},\"react\":" + list(e.styles.react) +
+         "},\"react\":" + list(e.styles.react) + ",\"packages\":" + list(e.styles.packages) +
          "},\"contract\":" + (e.contract ? jstr(*e.contract) : "null") + "}";
 }
 

@@ -12,7 +12,7 @@ namespace {
 std::string bare_entry(std::string_view version) {
   return R"({"version":")" + std::string(version) +
          R"(","dependsOn":{"components":[],"packages":[]},"styles":{"formats":{"css":[],"scss":[],"tailwind":[]},)"
-         R"("react":[]},"contract":null})";
+         R"("react":[],"packages":[]},"contract":null})";
 }
 
 std::string index_with_b(std::string_view version) {
@@ -36,8 +36,17 @@ TEST(RegistryRecord, ReadsLikeTheReference) {
        "ERR invalid type: null, expected a sequence at line 1 column 74"},
       {R"({"version":1})", "ERR invalid type: integer `1`, expected a string at line 1 column 12"},
       {R"({"$schema":"x","version":"0.1.0","components":{"b":{"version":"1","dependsOn":{"tokens":true},)"
-       R"("styles":{"packages":["p"]}}}})",
+       R"("styles":{"$comment":"x"}}}})",
        index_with_b("1")},
+      // The packages the styled files import.
+      {R"({"version":"0.1.0","components":{"b":{"version":"1","styles":{"packages":["p","p"]}}}})",
+       R"(OK {"version":"0.1.0","components":{"b":{"version":"1","dependsOn":{"components":[],"packages":[]},)"
+       R"("styles":{"formats":{"css":[],"scss":[],"tailwind":[]},"react":[],"packages":["p","p"]},)"
+       R"("contract":null}}})"},
+      {R"({"version":"0.1.0","components":{"b":{"version":"1","styles":{"packages":null}}}})",
+       "ERR invalid type: null, expected a sequence at line 1 column 77"},
+      {R"({"version":"0.1.0","components":{"b":{"version":"1","styles":{"packages":[],"packages":[]}}}})",
+       "ERR duplicate field `packages` at line 1 column 86"},
       {R"({"version":"0.1.0","components":{"b":{"version":"1","dependsOn":{"tokens":tru}}}})",
        "ERR expected ident at line 1 column 78"},
       {R"({"version":"0.1.0","components":{"b":{"version":"1","dependsOn":{"tokens":[1,]}}}})",
@@ -53,8 +62,13 @@ TEST(RegistryRecord, ReadsLikeTheReference) {
        "ERR invalid length 0, expected struct ComponentEntry with 4 elements at line 1 column 16"},
       {R"(["0.1.0",{"b":["1",[["a"],["p"]],[[["a.css"],[],["t.css"]],["r.tsx"]],"c.json"]}])",
        R"(OK {"version":"0.1.0","components":{"b":{"version":"1","dependsOn":{"components":["a"],"packages":["p"]},)"
-       R"("styles":{"formats":{"css":["a.css"],"scss":[],"tailwind":["t.css"]},"react":["r.tsx"]},)"
+       R"("styles":{"formats":{"css":["a.css"],"scss":[],"tailwind":["t.css"]},"react":["r.tsx"],"packages":[]},)"
        R"("contract":"c.json"}}})"},
+      {R"(["0.1.0",{"b":["1",[],[[],[],["q"]]]}])",
+       R"(OK {"version":"0.1.0","components":{"b":{"version":"1","dependsOn":{"components":[],"packages":[]},)"
+       R"("styles":{"formats":{"css":[],"scss":[],"tailwind":[]},"react":[],"packages":["q"]},)"
+       R"("contract":null}}})"},
+      {R"(["0.1.0",{"b":["1",[],[[],[],[],[]]]}])", "ERR trailing characters at line 1 column 33"},
       {R"(["0.1.0",{"b":["1",[],[],null,5]}])", "ERR trailing characters at line 1 column 31"},
       {R"(["0.1.0",{"b":["1",[],[],null,]}])", "ERR trailing comma at line 1 column 31"},
       {R"(["0.1.0",{},1])", "ERR trailing characters at line 1 column 13"},
@@ -99,7 +113,8 @@ TEST(RegistryIndexParse, BuiltInIndex) {
     EXPECT_EQ(entry.version, "0.1.0");
     EXPECT_EQ(entry.depends_on, (DependsOn{{}, {"@tessaril-ui/react"}}));
     EXPECT_EQ(entry.styles, (Styles{{{"styles.css"}, {"styles.scss"}, {"styles.css"}},
-                                    {name + ".recipe.ts", name + ".tsx"}}));
+                                    {name + ".recipe.ts", name + ".tsx"},
+                                    {"class-variance-authority"}}));
     EXPECT_EQ(entry.contract, "contract.json");
   }
 }

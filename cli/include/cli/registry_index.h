@@ -22,7 +22,8 @@ struct Formats {
 // A component's styled surface.
 struct Styles {
   Formats formats;
-  std::vector<std::string> react;  // copied into the project's components folder
+  std::vector<std::string> react;     // copied into the project's components folder
+  std::vector<std::string> packages;  // npm packages the copied files import
   friend bool operator==(const Styles&, const Styles&) = default;
 };
 
