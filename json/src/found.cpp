@@ -23,11 +23,10 @@ bool is_escaped(char32_t cp) {
   return it != std::begin(kEscapedCodePoints) && cp <= std::prev(it)->last;
 }
 
-// The text in double quotes with `"` and `\` escaped, \0 \t \r \n, and \u{hex} for every code
-// point that does not print on its own.
-void append_debug_quoted(std::string& out, std::string_view text) {
+// `\` escaped, \0 \t \r \n, and \u{hex} for every code point that does not print on its own;
+// `"` too where the text stands between double quotes.
+void append_debug_escaped(std::string& out, std::string_view text, bool in_double_quotes) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
   for (std::size_t i = 0; i < text.size();) {
     std::size_t start = i;
     char32_t cp = next_code_point(text, i);
@@ -37,7 +36,12 @@ void append_debug_quoted(std::string& out, std::string_view text) {
       case U'\r': out += "\\r"; continue;
       case U'\n': out += "\\n"; continue;
       case U'\\': out += "\\\\"; continue;
-      case U'"': out += "\\\""; continue;
+      case U'"':
+        if (in_double_quotes) {
+          out += "\\\"";
+          continue;
+        }
+        break;
       default: break;
     }
     if (!is_escaped(cp)) {
@@ -50,6 +54,12 @@ void append_debug_quoted(std::string& out, std::string_view text) {
     for (; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
     out += '}';
   }
+}
+
+// The text in double quotes, escaped as above.
+void append_debug_quoted(std::string& out, std::string_view text) {
+  out += '"';
+  append_debug_escaped(out, text, true);
   out += '"';
 }
 
@@ -68,6 +78,12 @@ Found Found::number(const Number& n) {
     f.d = std::get<double>(n);
   }
   return f;
+}
+
+std::string escape_debug(std::string_view text) {
+  std::string out;
+  append_debug_escaped(out, text, false);
+  return out;
 }
 
 std::string describe(const Found& found) {

@@ -295,5 +295,21 @@ TEST(Reader, ValidatesUtf8Strictly) {
   EXPECT_CASES(cases);
 }
 
+TEST(EscapeDebug, AsMessagesShowAStringWithoutItsQuotes) {
+  const struct {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"plain-name.tsx", "plain-name.tsx"},
+      {"\x1b[31mred\x07", "\\u{1b}[31mred\\u{7}"},  // a terminal's escape sequence and bell
+      {"a\tb\r\nc"sv, "a\\tb\\r\\nc"},
+      {"\0\x7f\xc2\x9b"sv, "\\0\\u{7f}\\u{9b}"},  // NUL, DEL, the C1 introducer
+      {"\u202eexe.ts", "\\u{202e}exe.ts"},        // right-to-left override
+      {"back\\slash \"quoted\" 'single'", "back\\\\slash \"quoted\" 'single'"},
+      {"\u00e9t\u00e9 \u2014 \U0001F600", "\u00e9t\u00e9 \u2014 \U0001F600"},  // printable stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(escape_debug(c.text), c.shown) << c.text;
+}
+
 }  // namespace
 }  // namespace json

@@ -49,6 +49,11 @@ struct Found {
 // "string \"x\"", "integer `1`", "floating point `1.0`", "boolean `true`", "null", "sequence", "map".
 std::string describe(const Found& found);
 
+// Valid UTF-8 text as the messages show a string, without the quotes around it: `\` escaped,
+// \0 \t \r \n, and \u{hex} for every code point that does not print on its own (controls,
+// format and combining characters among them), so that nothing in it acts on a terminal.
+std::string escape_debug(std::string_view text);
+
 class Reader {
  public:
   static constexpr int kEnd = -1;
