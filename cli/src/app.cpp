@@ -25,7 +25,7 @@ Result<void> dispatch(Command command, const Ports& p, bool interactive) {
             return commands::init::run(p.fs, p.prompt, interactive, std::move(c.options));
           },
           [&](Command::Add& c) {
-            return commands::add::run(p.fs, p.embedded_registry, p.output, p.runner, p.prompt, interactive,
+            return commands::add::run(p.fs, p.registries, p.output, p.runner, p.prompt, interactive,
                                       c.options);
           },
           [&](Command::List& c) { return commands::list::run(p.fs, p.embedded_registry, p.output, c.json); },

@@ -38,7 +38,9 @@ cli::Result<void> run(int argc, char** argv) {
   ports::OsPrompt prompt;
   ports::OsProcessRunner runner;
   ports::EmbeddedRegistry embedded;
-  return cli::dispatch(std::move(*command), cli::Ports{fs, output, prompt, runner, embedded}, interactive);
+  ports::OsRegistryOpener registries(fs);
+  return cli::dispatch(std::move(*command), cli::Ports{fs, output, prompt, runner, embedded, registries},
+                       interactive);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(AddPlannedFiles, BuiltInButtonWithTheDefaultConfiguration) {
           {"button", "styles.css", "src/styles/tessaril/button", "src/styles/tessaril/button/styles.css"},
           {"button", "button.recipe.ts", "components", "components/button.recipe.ts"},
           {"button", "button.tsx", "components", "components/button.tsx"},
-          {"button", "contract.json", "components", "components/contract.json"},
+          {"button", "contract.json", "components", "components/button.contract.json"},
       }));
 }
 
@@ -86,23 +86,23 @@ TEST(AddPlannedFiles, FormatPathAndComponentsFolder) {
        "lib/",
        nullptr,
        {"lib/button/styles.scss", "lib/switch/styles.scss", "components/button.recipe.ts",
-        "components/button.tsx", "components/contract.json", "components/switch.recipe.ts",
-        "components/switch.tsx", "components/contract.json"}},
+        "components/button.tsx", "components/button.contract.json", "components/switch.recipe.ts",
+        "components/switch.tsx", "components/switch.contract.json"}},
       // The path mapping moves React files and contracts; --path only the stylesheets.
       {R"({"enabled": true, "format": "tailwind", "path": "/abs/st"})",
        std::nullopt,
        std::nullopt,
        R"({"compilerOptions": {"paths": {"@/*": ["./src/*"]}}})",
        {"/abs/st/button/styles.css", "/abs/st/switch/styles.css", "src/components/button.recipe.ts",
-        "src/components/button.tsx", "src/components/contract.json", "src/components/switch.recipe.ts",
-        "src/components/switch.tsx", "src/components/contract.json"}},
+        "src/components/button.tsx", "src/components/button.contract.json", "src/components/switch.recipe.ts",
+        "src/components/switch.tsx", "src/components/switch.contract.json"}},
       {R"({"enabled": true, "format": "scss", "path": "st"})",
        std::nullopt,
        "p",
        "{ /* not JSON */ }",
        {"p/button/styles.scss", "p/switch/styles.scss", "components/button.recipe.ts",
-        "components/button.tsx", "components/contract.json", "components/switch.recipe.ts",
-        "components/switch.tsx", "components/contract.json"}},
+        "components/button.tsx", "components/button.contract.json", "components/switch.recipe.ts",
+        "components/switch.tsx", "components/switch.contract.json"}},
       {R"({"enabled": false, "format": "css", "path": "st"})", cli::Format::Css, "p", nullptr, {}},
   };
   for (const auto& c : cases) {
@@ -197,7 +197,7 @@ class AddCopy : public testing::Test {
     lock.record("src/styles/tessaril/button/styles.css", registry_file("button", "styles.css"));
     lock.record("components/button.recipe.ts", registry_file("button", "button.recipe.ts"));
     lock.record("components/button.tsx", registry_file("button", "button.tsx"));
-    lock.record("components/contract.json", registry_file("button", "contract.json"));
+    lock.record("components/button.contract.json", registry_file("button", "contract.json"));
     return lock;
   }
 
@@ -212,19 +212,20 @@ TEST_F(AddCopy, WritesEveryPlannedFileThenTheLock) {
   EXPECT_EQ(fs.file("/app/src/styles/tessaril/button/styles.css"), registry_file("button", "styles.css"));
   EXPECT_EQ(fs.file("/app/components/button.recipe.ts"), registry_file("button", "button.recipe.ts"));
   EXPECT_EQ(fs.file("/app/components/button.tsx"), registry_file("button", "button.tsx"));
-  EXPECT_EQ(fs.file("/app/components/contract.json"), registry_file("button", "contract.json"));
+  EXPECT_EQ(fs.file("/app/components/button.contract.json"), registry_file("button", "contract.json"));
   ASSERT_EQ(fs.writes().size(), 5u);
   EXPECT_EQ(fs.writes().back(), (fakes::MemoryFs::Write{"/app/tessaril.lock", button_lock().to_bytes()}));
   EXPECT_TRUE(prompt.questions().empty());
 }
 
-TEST_F(AddCopy, TwoComponentsShareTheContractDestinationAndTheLaterOneWins) {
+TEST_F(AddCopy, TwoComponentsKeepTheirContractsApart) {
   ASSERT_TRUE(copy({"button", "switch"}).ok());
-  EXPECT_EQ(fs.file("/app/components/contract.json"), registry_file("switch", "contract.json"));
+  EXPECT_EQ(fs.file("/app/components/button.contract.json"), registry_file("button", "contract.json"));
+  EXPECT_EQ(fs.file("/app/components/switch.contract.json"), registry_file("switch", "contract.json"));
   const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
   EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
-  EXPECT_EQ(lock.files.size(), 7u);
-  EXPECT_EQ(lock.files.at("components/contract.json"),
+  EXPECT_EQ(lock.files.size(), 8u);
+  EXPECT_EQ(lock.files.at("components/switch.contract.json"),
             lock::fnv1a_hex(registry_file("switch", "contract.json")));
 }
 
@@ -352,7 +353,7 @@ TEST(AddCopyFailure, LeavesTheOldLockAndKeepsWhatWasWritten) {
        [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_write("/app/tessaril.lock", eio); },
        cli::CliError::io(eio),
        {"src/styles/tessaril/button/styles.css", "components/button.recipe.ts", "components/button.tsx",
-        "components/contract.json"}},
+        "components/button.contract.json"}},
       {"lock not readable",
        [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_read("/app/tessaril.lock", eio); },
        cli::CliError::io(eio),

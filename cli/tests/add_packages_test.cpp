@@ -17,14 +17,26 @@ constexpr std::string_view kIndex = R"({"version": "1", "components": {
   "c": {"version": "1"}
 }})";
 
-TEST(AddPackages, UnionOfDependsOnPackagesInByteOrder) {
+TEST(AddPackages, DependsOnPackagesAndThoseOfTheComponentsWithPlannedFiles) {
   const registry::RegistryIndex index = add_support::index_of(kIndex);
-  EXPECT_EQ(packages(index, {"a", "b", "c"}), (std::vector<std::string>{"@scope/x", "zod"}));
-  EXPECT_EQ(packages(index, {"c"}), std::vector<std::string>{});
+  const PlannedFile a_file{"a", "a.css", "s/a", "s/a/a.css"};
+  const PlannedFile b_file{"b", "b.tsx", "components", "components/b.tsx"};
+  const struct {
+    Resolved resolved;
+    std::vector<PlannedFile> planned;
+    std::vector<std::string> packages;
+  } cases[] = {
+      {{"a", "b", "c"}, {}, {"@scope/x", "zod"}},
+      {{"a", "b", "c"}, {b_file}, {"@scope/x", "zod"}},
+      {{"a", "b", "c"}, {b_file, a_file, a_file}, {"@scope/x", "class-variance-authority", "zod"}},
+      {{"c"}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(packages(index, c.resolved, c.planned), c.packages) << c.planned.size() << " planned";
+  }
 }
 
 TEST(AddEnsurePackages, RunsTheDetectedManagerInTheCurrentFolder) {
-  const registry::RegistryIndex index = add_support::index_of(kIndex);
   const struct {
     std::vector<std::string> lock_files;
     std::string program;
@@ -40,7 +52,7 @@ TEST(AddEnsurePackages, RunsTheDetectedManagerInTheCurrentFolder) {
     fakes::MemoryFs fs("/app");
     for (const std::string& name : c.lock_files) fs.add_file("/app/" + name, "");
     fakes::RecordingRunner runner;
-    ASSERT_TRUE(ensure_packages(fs, runner, index, {"a", "b"}, "/app").ok());
+    ASSERT_TRUE(ensure_packages(fs, runner, {"@scope/x", "zod"}, "/app").ok());
     EXPECT_EQ(runner.runs(),
               (std::vector<fakes::RecordingRunner::Run>{{c.program, {c.verb, "@scope/x", "zod"}, "/app"}}));
   }
@@ -49,7 +61,7 @@ TEST(AddEnsurePackages, RunsTheDetectedManagerInTheCurrentFolder) {
 TEST(AddEnsurePackages, NoPackagesStartNoProcess) {
   fakes::MemoryFs fs("/app");
   fakes::RecordingRunner runner;
-  ASSERT_TRUE(ensure_packages(fs, runner, add_support::index_of(kIndex), {"c"}, "/app").ok());
+  ASSERT_TRUE(ensure_packages(fs, runner, {}, "/app").ok());
   EXPECT_TRUE(runner.runs().empty());
 }
 
@@ -68,7 +80,7 @@ TEST(AddEnsurePackages, AFailedRunIsInstallFailed) {
     fs.add_file("/app/pnpm-lock.yaml", "");
     fakes::RecordingRunner runner;
     runner.queue_result(cli::fail(c.error));
-    auto installed = ensure_packages(fs, runner, add_support::index_of(kIndex), {"a", "b"}, "/app");
+    auto installed = ensure_packages(fs, runner, {"@scope/x", "zod"}, "/app");
     ASSERT_FALSE(installed.ok());
     EXPECT_EQ(installed.error(), cli::CliError::install_failed(c.message));
     EXPECT_EQ(installed.error().exit_status(), 10);

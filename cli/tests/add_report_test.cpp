@@ -9,28 +9,27 @@ namespace {
 
 TEST(AddRender, BuiltInComponents) {
   const registry::RegistryIndex index = add_support::builtin_index();
-  EXPECT_EQ(render(index, {"button"}),
+  EXPECT_EQ(render(index, {"button"}, {"@tessaril-ui/react"}),
             "Resolved 1 component to add:\n"
             "  button  0.1.0\n"
             "\n"
             "Packages to ensure:\n"
             "  @tessaril-ui/react\n");
-  EXPECT_EQ(render(index, {"button", "switch"}),
+  EXPECT_EQ(render(index, {"button", "switch"}, {"@tessaril-ui/react", "class-variance-authority"}),
             "Resolved 2 components to add:\n"
             "  button  0.1.0\n"
             "  switch  0.1.0\n"
             "\n"
             "Packages to ensure:\n"
-            "  @tessaril-ui/react\n");
+            "  @tessaril-ui/react\n"
+            "  class-variance-authority\n");
 }
 
 TEST(AddRender, NamesAreFilledToTheLongestByteLengthCountingCharacters) {
   // "é" is two bytes but one character, so its row is filled one blank further than "ab".
   const registry::RegistryIndex index = add_support::index_of(R"({"version": "1", "components": {
-    "ab": {"version": "1.0", "dependsOn": {"packages": ["z", "y"]}},
-    "long-name": {"version": "2", "dependsOn": {"packages": ["y"]}},
-    "\u00e9": {"version": "3"}}})");
-  EXPECT_EQ(render(index, {"ab", "\u00e9"}),
+    "ab": {"version": "1.0"}, "long-name": {"version": "2"}, "\u00e9": {"version": "3"}}})");
+  EXPECT_EQ(render(index, {"ab", "\u00e9"}, {"y", "z"}),
             "Resolved 2 components to add:\n"
             "  ab  1.0\n"
             "  \u00e9   3\n"
@@ -38,7 +37,7 @@ TEST(AddRender, NamesAreFilledToTheLongestByteLengthCountingCharacters) {
             "Packages to ensure:\n"
             "  y\n"
             "  z\n");
-  EXPECT_EQ(render(index, {"long-name", "\u00e9"}),
+  EXPECT_EQ(render(index, {"long-name", "\u00e9"}, {"y"}),
             "Resolved 2 components to add:\n"
             "  long-name  2\n"
             "  \u00e9          3\n"
@@ -46,7 +45,7 @@ TEST(AddRender, NamesAreFilledToTheLongestByteLengthCountingCharacters) {
             "Packages to ensure:\n"
             "  y\n");
   // Alone it is still filled to its byte length; without packages nothing follows the rows.
-  EXPECT_EQ(render(index, {"\u00e9"}), "Resolved 1 component to add:\n  \u00e9   3\n");
+  EXPECT_EQ(render(index, {"\u00e9"}, {}), "Resolved 1 component to add:\n  \u00e9   3\n");
 }
 
 TEST(AddJsonArray, EmptyOnTheKeysLineElseOneItemPerLine) {
@@ -57,11 +56,13 @@ TEST(AddJsonArray, EmptyOnTheKeysLineElseOneItemPerLine) {
 
 TEST(AddRenderJson, FilesOnlyWithAPlan) {
   const registry::RegistryIndex index = add_support::builtin_index();
-  EXPECT_EQ(render_json(index, {"button", "switch"}, std::nullopt), fakes::kButtonSwitchJson);
+  EXPECT_EQ(render_json(index, {"button", "switch"}, {"@tessaril-ui/react", "class-variance-authority"},
+                        std::nullopt),
+            fakes::kButtonSwitchJson);
 
   const registry::RegistryIndex bare =
       add_support::index_of(R"({"version": "1", "components": {"c": {"version": "9"}}})");
-  EXPECT_EQ(render_json(bare, {"c"}, Plan{}),
+  EXPECT_EQ(render_json(bare, {"c"}, {}, Plan{}),
             "{\n"
             "  \"components\": [\n"
             "    { \"name\": \"c\", \"version\": \"9\" }\n"
@@ -70,7 +71,7 @@ TEST(AddRenderJson, FilesOnlyWithAPlan) {
             "  \"files\": []\n"
             "}\n");
 
-  EXPECT_EQ(render_json(bare, {"c"}, Plan{{"a/x.css", "new"}, {"b.tsx", "keep"}}),
+  EXPECT_EQ(render_json(bare, {"c"}, {}, Plan{{"a/x.css", "new"}, {"b.tsx", "keep"}}),
             "{\n"
             "  \"components\": [\n"
             "    { \"name\": \"c\", \"version\": \"9\" }\n"
@@ -84,9 +85,9 @@ TEST(AddRenderJson, FilesOnlyWithAPlan) {
 }
 
 TEST(AddRenderJson, EscapesEveryInsertedValue) {
-  const registry::RegistryIndex index = add_support::index_of(
-      R"({"version": "1", "components": {"q\"b\\s": {"version": "1\t\"x\"", "dependsOn": {"packages": ["p\\\n"]}}}})");
-  EXPECT_EQ(render_json(index, {"q\"b\\s"}, Plan{{"dir\\q\"\x01.css", "new"}}),
+  const registry::RegistryIndex index =
+      add_support::index_of(R"({"version": "1", "components": {"q\"b\\s": {"version": "1\t\"x\""}}})");
+  EXPECT_EQ(render_json(index, {"q\"b\\s"}, {"p\\\n"}, Plan{{"dir\\q\"\x01.css", "new"}}),
             "{\n"
             "  \"components\": [\n"
             "    { \"name\": \"q\\\"b\\\\s\", \"version\": \"1\\t\\\"x\\\"\" }\n"

@@ -11,6 +11,7 @@
 #include "fakes/captured_output.h"
 #include "fakes/init_file.h"
 #include "fakes/memory_fs.h"
+#include "fakes/memory_registry.h"
 #include "fakes/recording_runner.h"
 #include "fakes/scripted_prompt.h"
 
@@ -18,6 +19,7 @@ namespace commands::add {
 namespace {
 
 const std::string& kButtonReport = fakes::kButtonReport;
+const std::string& kWithoutStyles = fakes::kButtonReportWithoutStyles;
 const std::string& kHint = fakes::kWiringHint;
 
 const std::string& kButtonJsonHead = fakes::kButtonJsonHead;
@@ -44,7 +46,7 @@ class AddRun : public testing::Test {
     fs.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
   }
   cli::Result<void> add(const cli::AddOptions& options, bool interactive = false) {
-    return run(fs, embedded, output, runner, prompt, interactive, options);
+    return run(fs, registries, output, runner, prompt, interactive, options);
   }
   cli::Result<void> add_button(void (*adjust)(cli::AddOptions&) = nullptr) {
     cli::AddOptions options = options_for({"button"});
@@ -52,10 +54,11 @@ class AddRun : public testing::Test {
     return add(options);
   }
   std::vector<fakes::RecordingRunner::Run> npm_install() const {
-    return {{"npm", {"install", "@tessaril-ui/react"}, "/app"}};
+    return {{"npm", {"install", "@tessaril-ui/react", "class-variance-authority"}, "/app"}};
   }
 
   fakes::MemoryFs fs{"/app"};
+  ports::OsRegistryOpener registries{fs};
   ports::EmbeddedRegistry embedded;
   fakes::CapturedOutput output;
   fakes::RecordingRunner runner;
@@ -67,10 +70,113 @@ TEST_F(AddRun, ReportsThenInstallsThenCopies) {
   EXPECT_EQ(output.text(), kButtonReport);
   EXPECT_EQ(runner.runs(), npm_install());
   EXPECT_EQ(fs.file("/app/components/button.tsx"), *embedded.file("button", "button.tsx"));
+  EXPECT_EQ(fs.file("/app/components/button.contract.json"), *embedded.file("button", "contract.json"));
   const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
   EXPECT_EQ(lock.components.size(), 1u);
   EXPECT_EQ(lock.files.size(), 4u);
   EXPECT_EQ(fs.writes().back().path, "/app/tessaril.lock");
+}
+
+TEST_F(AddRun, EachComponentKeepsItsOwnContract) {
+  ASSERT_TRUE(add(options_for({"switch", "button"})).ok());
+  const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
+  EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
+  ASSERT_EQ(lock.files.size(), 8u);
+  for (const auto& [path, hash] : lock.files) {
+    const std::optional<std::string> bytes = fs.file("/app/" + path);
+    ASSERT_TRUE(bytes) << path;
+    EXPECT_EQ(lock::fnv1a_hex(*bytes), hash) << path;
+  }
+  for (const std::string component : {"button", "switch"}) {
+    EXPECT_EQ(fs.file("/app/components/" + component + ".contract.json"),
+              *embedded.file(component, "contract.json"));
+  }
+  EXPECT_FALSE(fs.file("/app/components/contract.json"));
+  EXPECT_TRUE(prompt.questions().empty());
+}
+
+TEST_F(AddRun, AContractOfTheSharedLayoutStaysAsItWas) {
+  // What an earlier release left: one contract for both components, recorded in the lock.
+  const std::string shared = *embedded.file("switch", "contract.json");
+  fs.add_file("/app/components/contract.json", shared);
+  lock::Lock old;
+  old.record_component("switch");
+  old.record("components/contract.json", shared);
+  fs.add_file("/app/tessaril.lock", old.to_bytes());
+
+  fakes::ScriptedPrompt answers;
+  ASSERT_TRUE(run(fs, registries, output, runner, answers, true, options_for({"button", "switch"})).ok());
+  EXPECT_TRUE(answers.questions().empty());
+  EXPECT_EQ(fs.file("/app/components/contract.json"), shared);
+  const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
+  EXPECT_EQ(lock.files.at("components/contract.json"), lock::fnv1a_hex(shared));
+  EXPECT_EQ(lock.files.size(), 9u);
+  for (const auto& write : fs.writes()) EXPECT_NE(write.path, "/app/components/contract.json");
+}
+
+TEST_F(AddRun, InstallsWhatTheCopiedFilesImportUnlessNothingIsCopied) {
+  const std::vector<std::string> both = {"@tessaril-ui/react", "class-variance-authority"};
+  const std::vector<std::string> react = {"@tessaril-ui/react"};
+  const struct {
+    std::vector<std::string> lock_files;
+    bool no_styles;
+    std::string program;
+    std::string verb;
+    std::vector<std::string> packages;
+  } cases[] = {
+      {{}, false, "npm", "install", both},
+      {{}, true, "npm", "install", react},
+      {{"pnpm-lock.yaml"}, false, "pnpm", "add", both},
+      {{"pnpm-lock.yaml"}, true, "pnpm", "add", react},
+      {{"yarn.lock"}, false, "yarn", "add", both},
+      {{"yarn.lock"}, true, "yarn", "add", react},
+      {{"bun.lockb"}, false, "bun", "add", both},
+      {{"bun.lockb"}, true, "bun", "add", react},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs project("/app");
+    project.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
+    for (const std::string& name : c.lock_files) project.add_file("/app/" + name, "");
+    ports::OsRegistryOpener opener(project);
+    fakes::RecordingRunner manager;
+    fakes::CapturedOutput out;
+    cli::AddOptions options = options_for({"button"});
+    options.no_styles = c.no_styles;
+    ASSERT_TRUE(run(project, opener, out, manager, prompt, false, options).ok());
+    std::vector<std::string> args = {c.verb};
+    args.insert(args.end(), c.packages.begin(), c.packages.end());
+    EXPECT_EQ(manager.runs(), (std::vector<fakes::RecordingRunner::Run>{{c.program, args, "/app"}}))
+        << c.program << (c.no_styles ? " --no-styles" : "");
+    EXPECT_EQ(out.text(), c.no_styles ? kWithoutStyles : kButtonReport);
+  }
+}
+
+TEST_F(AddRun, StyledFilePackagesFollowWhatIsPlannedPerComponent) {
+  // "bare" has nothing for css, so with css none of its files is planned and its import is not needed.
+  fs.add_file("/reg/registry.json", R"({"version": "1", "components": {
+    "chip": {"version": "1", "dependsOn": {"components": ["bare"], "packages": ["zod"]},
+             "styles": {"formats": {"css": ["chip.css"]}, "packages": ["clsx", "zod"]}},
+    "bare": {"version": "1", "styles": {"formats": {"scss": ["b.scss"]}, "packages": ["sass"]}}}})");
+  const struct {
+    std::optional<cli::Format> format;
+    std::string out;
+  } cases[] = {
+      {std::nullopt,
+       "Resolved 2 components to add:\n  bare  1\n  chip  1\n\nPackages to ensure:\n  clsx\n  zod\n"
+       "\nRefresh plan:\n  src/styles/tessaril/chip/chip.css  new\n"},
+      {cli::Format::Scss,
+       "Resolved 2 components to add:\n  bare  1\n  chip  1\n\nPackages to ensure:\n  sass\n  zod\n"
+       "\nRefresh plan:\n  src/styles/tessaril/bare/b.scss  new\n"},
+  };
+  for (const auto& c : cases) {
+    fakes::CapturedOutput out;
+    cli::AddOptions options = options_for({"chip"});
+    options.registry = "/reg";
+    options.format = c.format;
+    options.dry_run = true;
+    ASSERT_TRUE(run(fs, registries, out, runner, prompt, false, options).ok());
+    EXPECT_EQ(out.text(), c.out);
+  }
 }
 
 TEST_F(AddRun, DryRunPrintsThePlanAndChangesNothing) {
@@ -81,23 +187,25 @@ TEST_F(AddRun, DryRunPrintsThePlanAndChangesNothing) {
     bool no_styles;
     std::string out;
   } cases[] = {
-      {"text", fakes::kDefaultInitFile.c_str(), false, false, kButtonReport + fakes::kButtonRefreshPlan},
+      {"text", fakes::kDefaultInitFile.c_str(), false, false, fakes::kButtonDryRunText},
       {"json", fakes::kDefaultInitFile.c_str(), true, false, fakes::kButtonDryRunJson},
-      {"no configuration", nullptr, false, false, kButtonReport},
-      {"no configuration, json", nullptr, true, false, kButtonJsonHead + ",\n  \"files\": []\n}\n"},
+      {"no configuration", nullptr, false, false, kWithoutStyles},
+      {"no configuration, json", nullptr, true, false,
+       fakes::kButtonJsonHeadWithoutStyles + ",\n  \"files\": []\n}\n"},
       // Nothing is read for the plan: the broken configuration goes unnoticed.
-      {"no styles", "{", false, true, kButtonReport},
-      {"no styles, json", "{", true, true, kButtonJsonHead + ",\n  \"files\": []\n}\n"},
+      {"no styles", "{", false, true, kWithoutStyles},
+      {"no styles, json", "{", true, true, fakes::kButtonJsonHeadWithoutStyles + ",\n  \"files\": []\n}\n"},
   };
   for (const auto& c : cases) {
     fakes::MemoryFs dry("/app");
     if (c.config) dry.add_file("/app/tessaril.json", c.config);
+    ports::OsRegistryOpener opener(dry);
     fakes::CapturedOutput out;
     cli::AddOptions options = options_for({"button"});
     options.dry_run = true;
     options.json = c.json;
     options.no_styles = c.no_styles;
-    ASSERT_TRUE(run(dry, embedded, out, runner, prompt, true, options).ok()) << c.name;
+    ASSERT_TRUE(run(dry, opener, out, runner, prompt, true, options).ok()) << c.name;
     EXPECT_EQ(out.text(), c.out) << c.name;
     EXPECT_TRUE(dry.writes().empty()) << c.name;
   }
@@ -118,16 +226,16 @@ TEST_F(AddRun, DryRunStatusesFollowTheLock) {
     options.dry_run = true;
     options.force = c.force;
     options.path = "elsewhere";
-    ASSERT_TRUE(run(fs, embedded, out, runner, prompt, true, options).ok());
+    ASSERT_TRUE(run(fs, registries, out, runner, prompt, true, options).ok());
     EXPECT_EQ(out.text(), kButtonReport +
                               "\n"
                               "Refresh plan:\n"
-                              "  elsewhere/button/styles.css  new\n"
-                              "  components/button.recipe.ts  refresh\n"
-                              "  components/button.tsx        " +
+                              "  elsewhere/button/styles.css      new\n"
+                              "  components/button.recipe.ts      refresh\n"
+                              "  components/button.tsx            " +
                               c.edited_status +
                               "\n"
-                              "  components/contract.json     refresh\n");
+                              "  components/button.contract.json  refresh\n");
   }
   EXPECT_TRUE(prompt.questions().empty());
   EXPECT_EQ(runner.runs().size(), 1u);  // the real run's
@@ -179,8 +287,9 @@ TEST_F(AddRun, FailuresBeforeTheReportPrintNothing) {
     project.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
     cli::AddOptions options = options_for({"button"});
     c.arrange(project, options);
+    ports::OsRegistryOpener opener(project);
     fakes::CapturedOutput out;
-    auto added = run(project, embedded, out, runner, prompt, false, options);
+    auto added = run(project, opener, out, runner, prompt, false, options);
     ASSERT_FALSE(added.ok()) << c.name;
     EXPECT_EQ(added.error(), c.error) << c.name;
     EXPECT_EQ(out.text(), "") << c.name;
@@ -208,15 +317,17 @@ TEST_F(AddRun, FailuresAfterTheReportLeaveItPrinted) {
   for (const auto& c : cases) {
     fakes::MemoryFs project("/app");
     project.add_file("/app/tessaril.json", "{}");
+    ports::OsRegistryOpener opener(project);
     fakes::CapturedOutput out;
     fakes::RecordingRunner npm;
     if (c.install_fails) npm.queue_result(cli::fail(cli::IoError::other("`npm` exited with exit status: 1")));
     cli::AddOptions options = options_for({"button"});
     options.styles_only = c.styles_only;
-    auto added = run(project, embedded, out, npm, prompt, false, options);
+    auto added = run(project, opener, out, npm, prompt, false, options);
     ASSERT_FALSE(added.ok()) << c.name;
     EXPECT_EQ(added.error(), c.error) << c.name;
-    EXPECT_EQ(out.text(), kButtonReport) << c.name;
+    // The configuration cannot be read, so nothing is planned: no styled-file packages.
+    EXPECT_EQ(out.text(), kWithoutStyles) << c.name;
     EXPECT_EQ(npm.runs().size(), c.runs) << c.name;
     EXPECT_TRUE(project.writes().empty()) << c.name;
   }
@@ -238,13 +349,15 @@ TEST_F(AddRun, StylesOnlySkipsTheInstallationAndNoStylesTheRest) {
 
   fakes::MemoryFs project("/app");
   project.add_file("/app/tessaril.json", config_with_format("tailwind"));
+  ports::OsRegistryOpener opener(project);
   fakes::CapturedOutput out;
   cli::AddOptions options = options_for({"button"});
   options.no_styles = true;
-  ASSERT_TRUE(run(project, embedded, out, runner, prompt, false, options).ok());
-  EXPECT_EQ(runner.runs(), npm_install());
+  ASSERT_TRUE(run(project, opener, out, runner, prompt, false, options).ok());
+  EXPECT_EQ(runner.runs(),
+            (std::vector<fakes::RecordingRunner::Run>{{"npm", {"install", "@tessaril-ui/react"}, "/app"}}));
   EXPECT_TRUE(project.writes().empty());
-  EXPECT_EQ(out.text(), kButtonReport);  // no wiring hint either
+  EXPECT_EQ(out.text(), kWithoutStyles);  // no wiring hint either
 }
 
 TEST_F(AddRun, TheWiringFollowsTheEffectiveFormat) {
@@ -257,7 +370,7 @@ TEST_F(AddRun, TheWiringFollowsTheEffectiveFormat) {
   } cases[] = {
       {"configured", config_with_format("tailwind"), std::nullopt, false, kButtonReport + kHint},
       {"configured, json", config_with_format("tailwind"), std::nullopt, true, kButtonJsonHead + "\n}\n"},
-      {"styles disabled", config_with_format("tailwind", false), std::nullopt, false, kButtonReport + kHint},
+      {"styles disabled", config_with_format("tailwind", false), std::nullopt, false, kWithoutStyles + kHint},
       {"option", fakes::kDefaultInitFile, cli::Format::Tailwind, false, kButtonReport + kHint},
       {"option wins", config_with_format("tailwind"), cli::Format::Css, false, kButtonReport},
       {"scss", config_with_format("scss"), std::nullopt, false, kButtonReport},
@@ -265,11 +378,12 @@ TEST_F(AddRun, TheWiringFollowsTheEffectiveFormat) {
   for (const auto& c : cases) {
     fakes::MemoryFs project("/app");
     project.add_file("/app/tessaril.json", c.config);
+    ports::OsRegistryOpener opener(project);
     fakes::CapturedOutput out;
     cli::AddOptions options = options_for({"button"});
     options.format = c.format;
     options.json = c.json;
-    ASSERT_TRUE(run(project, embedded, out, runner, prompt, false, options).ok()) << c.name;
+    ASSERT_TRUE(run(project, opener, out, runner, prompt, false, options).ok()) << c.name;
     EXPECT_EQ(out.text(), c.out) << c.name;
   }
 }
@@ -279,7 +393,7 @@ TEST_F(AddRun, OnATerminalTheWiringIsOfferedAfterCopying) {
   fs.add_file("/app/src/index.css", "@import \"tailwindcss\";\n");
   fs.add_file("/app/components/button.tsx", "mine");
   fakes::ScriptedPrompt answers({"k", "y"});
-  ASSERT_TRUE(run(fs, embedded, output, runner, answers, true, options_for({"button"})).ok());
+  ASSERT_TRUE(run(fs, registries, output, runner, answers, true, options_for({"button"})).ok());
   EXPECT_EQ(answers.questions(),
             (std::vector<std::string>{
                 "components/button.tsx has local edits \u2014 [o]verwrite or [k]eep? (k) ",
@@ -313,6 +427,147 @@ TEST_F(AddRun, ALocalRegistryServesTheIndexAndEveryFile) {
   expected.record("src/styles/tessaril/chip/chip.css", ".chip {}\n");
   expected.record("components/icon.tsx", "export {};\n");
   EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
+}
+
+TEST(AddHostileRegistry, RefusedBeforeAnythingHappens) {
+  // "ok" is the one requested; it needs a package, so that an installation would show.
+  const std::string ok = R"("ok": {"version": "1", "dependsOn": {"packages": ["zod"]}, )";
+  const std::string ok_with = R"("ok": {"version": "1", "dependsOn": {"packages": ["zod"], "components": )";
+  const struct {
+    std::string components;  // of the index
+    std::string shown;       // the registry path the message names
+  } cases[] = {
+      {ok + R"("styles": {"formats": {"css": ["../../x.css"]}}})", "components/ok/../../x.css"},
+      {ok + R"("styles": {"react": ["/etc/x.ts"]}})", "components/ok//etc/x.ts"},
+      {ok + R"("contract": ""})", "components/ok/"},
+      {ok + R"("contract": ".."})", "components/ok/.."},
+      {ok_with + R"(["a/b"]}}, "a/b": {"version": "1", "styles": {"react": ["x.ts"]}})",
+       "components/a/b/x.ts"},
+      {ok_with + R"([""]}}, "": {"version": "1", "contract": "c.json"})", "components//c.json"},
+      // A component without any file is refused for its name alone.
+      {ok_with + R"([".."]}}, "..": {"version": "1"})", "components/.."},
+      // Control characters, escaped in the message: a terminal title, a line break, DEL, the C1 CSI.
+      {ok_with + R"(["\u001b]0;owned\u0007"]}},
+                    "\u001b]0;owned\u0007": {"version": "1", "styles": {"formats": {"css": ["x.css"]}}})",
+       "components/\\u{1b}]0;owned\\u{7}/x.css"},
+      // Checked in every format, not only the one this run would copy.
+      {ok + R"("styles": {"formats": {"css": ["ok.css"], "scss": ["a\r\nb.scss"]}}})",
+       "components/ok/a\\r\\nb.scss"},
+      {ok + R"("styles": {"formats": {"tailwind": ["t\u007f.css"]}}})", "components/ok/t\\u{7f}.css"},
+      {ok + R"("contract": "c\u009b31m.json"})", "components/ok/c\\u{9b}31m.json"},
+  };
+  const struct {
+    const char* name;
+    void (*adjust)(cli::AddOptions&);
+  } modes[] = {
+      {"copy", [](cli::AddOptions&) {}},
+      {"dry run", [](cli::AddOptions& o) { o.dry_run = true; }},
+      {"dry run, json", [](cli::AddOptions& o) { o.dry_run = o.json = true; }},
+      {"no styles", [](cli::AddOptions& o) { o.no_styles = true; }},
+      {"styles only, forced", [](cli::AddOptions& o) { o.styles_only = o.force = true; }},
+  };
+  for (const auto& c : cases) {
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(c.shown + " / " + mode.name);
+      fakes::MemoryFs fs("/app");
+      fs.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
+      fakes::MemoryRegistry remote;
+      remote.set_index(R"({"version": "1", "components": {)" + c.components + "}}");
+      fakes::RecordingOpener opener(remote);
+      fakes::CapturedOutput out;
+      fakes::RecordingRunner runner;
+      fakes::ScriptedPrompt prompt;
+      cli::AddOptions options = options_for({"ok"});
+      mode.adjust(options);
+      auto added = run(fs, opener, out, runner, prompt, true, options);
+      ASSERT_FALSE(added.ok());
+      EXPECT_EQ(added.error(), cli::CliError::registry_unavailable(
+                                   "refusing to copy '" + c.shown +
+                                   "' from the registry: component and file names must be plain file names"));
+      EXPECT_EQ(added.error().exit_status(), 7);
+      EXPECT_EQ(out.text(), "");
+      EXPECT_TRUE(runner.runs().empty());
+      EXPECT_TRUE(fs.writes().empty());
+      EXPECT_EQ(remote.requests(), std::vector<std::string>{"registry.json"});
+      EXPECT_TRUE(prompt.questions().empty());
+    }
+  }
+}
+
+// add over a remote registry, stood in for by one in memory.
+class AddRemote : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
+    fs.add_file("/app/tessaril.lock", "old");
+    remote.set_index(*embedded.index());
+  }
+  void serve_button_files() {
+    for (const char* file : {"styles.css", "button.recipe.ts", "button.tsx", "contract.json"})
+      remote.add_file("button", file, *embedded.file("button", file));
+  }
+  cli::Result<void> add_button(std::string registry) {
+    cli::AddOptions options = options_for({"button"});
+    options.registry = std::move(registry);
+    return run(fs, opener, output, runner, prompt, false, options);
+  }
+  std::vector<std::string> written() const {
+    std::vector<std::string> paths;
+    for (const auto& write : fs.writes()) paths.push_back(write.path.string());
+    return paths;
+  }
+
+  fakes::MemoryFs fs{"/app"};
+  ports::EmbeddedRegistry embedded;
+  fakes::MemoryRegistry remote;
+  fakes::RecordingOpener opener{remote};
+  fakes::CapturedOutput output;
+  fakes::RecordingRunner runner;
+  fakes::ScriptedPrompt prompt;
+};
+
+TEST_F(AddRemote, AReleaseIsReadFromItsBaseAndCopiedLikeAnyOther) {
+  serve_button_files();
+  ASSERT_TRUE(add_button("v0.1.0").ok());
+  EXPECT_EQ(opener.opened(), (std::vector<ports::RegistrySource>{{ports::RegistrySource::Https{
+                                 "https://raw.tessaril.dev/tessaril-ui/tessaril/v0.1.0/registry"}}}));
+  EXPECT_EQ(output.text(), fakes::kButtonReport);
+  EXPECT_EQ(remote.requests(),
+            (std::vector<std::string>{"registry.json", "components/button/styles.css",
+                                      "components/button/button.recipe.ts", "components/button/button.tsx",
+                                      "components/button/contract.json"}));
+  EXPECT_EQ(fs.file("/app/components/button.contract.json"), *embedded.file("button", "contract.json"));
+  EXPECT_EQ(lock::Lock::parse(*fs.file("/app/tessaril.lock")).files.size(), 4u);
+}
+
+TEST_F(AddRemote, AnIndexThatCannotBeFetchedStopsTheRunBeforeTheReport) {
+  remote.fail_index(cli::IoError::other("host not found"));
+  auto added = add_button("https://registry.example/r/");
+  ASSERT_FALSE(added.ok());
+  EXPECT_EQ(added.error(), cli::CliError::registry_unavailable("host not found"));
+  EXPECT_EQ(
+      opener.opened(),
+      (std::vector<ports::RegistrySource>{{ports::RegistrySource::Https{"https://registry.example/r/"}}}));
+  EXPECT_EQ(output.text(), "");
+  EXPECT_TRUE(runner.runs().empty());
+  EXPECT_TRUE(fs.writes().empty());
+}
+
+TEST_F(AddRemote, AFileFailingPartWayKeepsTheOldLockAndWhatWasCopied) {
+  serve_button_files();
+  remote.fail_file("button", "button.tsx",
+                   cli::IoError::other("io: Connection reset by peer (os error 104)"));
+  auto added = add_button("http://127.0.0.1:8080");
+  ASSERT_FALSE(added.ok());
+  EXPECT_EQ(added.error(),
+            cli::CliError::registry_unavailable("io: Connection reset by peer (os error 104)"));
+  // Reported and installed first; the two files before the failing one stay.
+  EXPECT_EQ(output.text(), fakes::kButtonReport);
+  EXPECT_EQ(runner.runs().size(), 1u);
+  EXPECT_EQ(written(), (std::vector<std::string>{"/app/src/styles/tessaril/button/styles.css",
+                                                 "/app/components/button.recipe.ts"}));
+  EXPECT_EQ(fs.file("/app/tessaril.lock"), "old");
+  EXPECT_EQ(remote.requests().back(), "components/button/button.tsx");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ struct Ports {
   ports::Output& output;
   ports::Prompt& prompt;
   ports::ProcessRunner& runner;
-  ports::Registry& embedded_registry;
+  ports::Registry& embedded_registry;  // what list shows
+  ports::RegistryOpener& registries;   // where add reads, from its --registry value
 };
 
 // Runs the handler of the command with the ports it needs.

@@ -8,17 +8,6 @@
 namespace commands::add {
 namespace {
 
-// The registry named by --registry, or nothing for the built-in one lent by the entry.
-std::unique_ptr<ports::Registry> open_registry(const std::optional<std::string>& value,
-                                               ports::FileSystem& fs) {
-  const ports::RegistrySource source = classify_registry(value);
-  if (const auto* local = std::get_if<ports::RegistrySource::Local>(&source.value))
-    return std::make_unique<ports::LocalRegistry>(local->folder, fs);
-  if (const auto* remote = std::get_if<ports::RegistrySource::Https>(&source.value))
-    return std::make_unique<ports::HttpsRegistry>(remote->base);
-  return nullptr;
-}
-
 std::string_view plan_status(lock::FileState state, bool force) {
   switch (state) {
     case lock::FileState::Absent: return "new";
@@ -28,19 +17,27 @@ std::string_view plan_status(lock::FileState state, bool force) {
   return force ? "overwrite" : "keep";
 }
 
-// What a real run would do with each planned file. Never asks: an edited file shows "keep".
-cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, const registry::RegistryIndex& index,
-                               const Resolved& resolved, const cli::AddOptions& options) {
-  if (options.no_styles) return Plan{};
+// The files this run copies: none with --no-styles, else those planned from the current folder.
+cli::Result<std::vector<PlannedFile>> files_to_copy(ports::FileSystem& fs,
+                                                    const registry::RegistryIndex& index,
+                                                    const Resolved& resolved,
+                                                    const cli::AddOptions& options) {
+  if (options.no_styles) return std::vector<PlannedFile>{};
   auto current_dir = fs.current_dir();
   if (!current_dir) return cli::fail(std::move(current_dir).error());
-  auto planned = planned_files(fs, index, resolved, options.format, options.path, *current_dir);
-  if (!planned) return cli::fail(std::move(planned).error());
+  return planned_files(fs, index, resolved, options.format, options.path, *current_dir);
+}
+
+// What a real run would do with each planned file. Never asks: an edited file shows "keep".
+cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, const std::vector<PlannedFile>& planned,
+                               const cli::AddOptions& options) {
+  Plan plan;
+  if (options.no_styles) return plan;  // nothing is read for it
+  auto current_dir = fs.current_dir();
+  if (!current_dir) return cli::fail(std::move(current_dir).error());
   auto lock = lock::Lock::read(fs, *current_dir / kLockFile);
   if (!lock) return cli::fail(std::move(lock).error());
-
-  Plan plan;
-  for (const PlannedFile& file : *planned) {
+  for (const PlannedFile& file : planned) {
     auto state = lock->classify(fs, file.dest);
     if (!state) return cli::fail(std::move(state).error());
     plan.push_back({cli::path_text(file.dest), plan_status(*state, options.force)});
@@ -50,28 +47,36 @@ cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, const registry::RegistryIn
 
 }  // namespace
 
-cli::Result<void> run(ports::FileSystem& fs, ports::Registry& embedded, ports::Output& output,
+cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, ports::Output& output,
                       ports::ProcessRunner& runner, ports::Prompt& prompt, bool interactive,
                       const cli::AddOptions& options) {
-  const std::unique_ptr<ports::Registry> named = open_registry(options.registry, fs);
-  ports::Registry& registry = named ? *named : embedded;
+  const std::unique_ptr<ports::Registry> registry = registries.open(classify_registry(options.registry));
 
-  auto index_bytes = registry.index();
+  auto index_bytes = registry->index();
   if (!index_bytes) return cli::fail(cli::CliError::registry_unavailable(index_bytes.error().display()));
   auto index = registry::RegistryIndex::parse(*index_bytes);
   if (!index) return cli::fail(std::move(index).error());
   auto resolved = resolve(*index, options.components);
   if (!resolved) return cli::fail(std::move(resolved).error());
+  // A registry that would place files outside their folders is refused before anything happens.
+  if (auto checked = check_names(*index, *resolved); !checked) return checked;
 
-  // Everything the plan needs is read before the report, so a failed dry run prints nothing.
+  // The planned files decide which styled-file packages the run needs, so everything is read
+  // before the report, and a failed dry run prints nothing. A real run that cannot plan copies
+  // nothing: its copy step reports why, after the report and the installation.
+  auto planned = files_to_copy(fs, *index, *resolved, options);
+  if (!planned && options.dry_run) return cli::fail(std::move(planned).error());
+  const std::vector<PlannedFile> copied = planned ? std::move(*planned) : std::vector<PlannedFile>{};
+  const std::vector<std::string> needed = packages(*index, *resolved, copied);
   std::optional<Plan> plan;
   if (options.dry_run) {
-    auto planned = dry_run_plan(fs, *index, *resolved, options);
-    if (!planned) return cli::fail(std::move(planned).error());
-    plan = std::move(*planned);
+    auto made = dry_run_plan(fs, copied, options);
+    if (!made) return cli::fail(std::move(made).error());
+    plan = std::move(*made);
   }
 
-  const std::string report = options.json ? render_json(*index, *resolved, plan) : render(*index, *resolved);
+  const std::string report =
+      options.json ? render_json(*index, *resolved, needed, plan) : render(*index, *resolved, needed);
   if (auto written = output.write_stdout(report); !written) return written;
   if (!options.json && plan && !plan->empty()) {
     if (auto written = output.write_stdout(render_refresh_plan(*plan)); !written) return written;
@@ -81,15 +86,15 @@ cli::Result<void> run(ports::FileSystem& fs, ports::Registry& embedded, ports::O
   auto current_dir = fs.current_dir();
   if (!current_dir) return cli::fail(std::move(current_dir).error());
   if (!options.styles_only) {
-    if (auto installed = ensure_packages(fs, runner, *index, *resolved, *current_dir); !installed)
-      return installed;
+    if (auto installed = ensure_packages(fs, runner, needed, *current_dir); !installed) return installed;
   }
   if (options.no_styles) return {};
 
   const cli::Format format = effective_format(fs, options.format, *current_dir);
   const CopyOptions copy{options.format, options.path, options.force, interactive};
-  if (auto copied = copy_styled_surface(fs, registry, prompt, *index, *resolved, *current_dir, copy); !copied)
-    return copied;
+  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, *index, *resolved, *current_dir, copy);
+      !copied_all)
+    return copied_all;
   if (format != cli::Format::Tailwind) return {};
   return offer_wiring(output, prompt, fs, {interactive, options.no_wiring, options.json}, *current_dir);
 }

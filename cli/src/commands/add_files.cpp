@@ -20,20 +20,6 @@ const std::vector<std::string>& stylesheets_for(const registry::Formats& formats
   return formats.css;
 }
 
-// Names of the index become path components: anything but a plain file name could place a file
-// outside the planned folders (or read one from outside the registry).
-bool is_plain_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
-cli::CliError unsafe_name(const PlannedFile& file) {
-  return cli::CliError::registry_unavailable("refusing to copy 'components/" + file.component + "/" +
-                                             file.file +
-                                             "' from the registry: component and file names must be plain "
-                                             "file names");
-}
-
 bool has_react_files(const registry::ComponentEntry& entry) {
   return !entry.styles.react.empty() || entry.contract.has_value();
 }
@@ -63,6 +49,7 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const std::optional<cli::Format>& format,
                                                     const std::optional<std::string>& path,
                                                     const ports::Path& current_dir) {
+  if (auto checked = check_names(index, resolved); !checked) return cli::fail(std::move(checked).error());
   auto config = config::try_resolve(fs, current_dir);
   if (!config) return cli::fail(std::move(config).error());
   std::vector<PlannedFile> planned;
@@ -71,14 +58,15 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
   // Taken as given: relative folders stay relative to the current folder.
   const ports::Path base(path.value_or((*config)->styles.path));
   const cli::Format planning = format.value_or((*config)->styles.format);
-  auto plan = [&](const std::string& component, const std::string& file, const ports::Path& dir) {
-    planned.push_back({component, file, dir, dir / file});
+  auto plan = [&](const std::string& component, const std::string& file, const ports::Path& dir,
+                  const std::string& dest_name) {
+    planned.push_back({component, file, dir, dir / dest_name});
   };
 
   for (const std::string& name : resolved) {
     const registry::ComponentEntry& entry = index.components.find(name)->second;
     for (const std::string& file : stylesheets_for(entry.styles.formats, planning))
-      plan(name, file, base / name);
+      plan(name, file, base / name, file);
   }
 
   const bool any_react = std::any_of(resolved.begin(), resolved.end(), [&](const std::string& name) {
@@ -89,15 +77,12 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
     if (!folder) return cli::fail(std::move(folder).error());
     for (const std::string& name : resolved) {
       const registry::ComponentEntry& entry = index.components.find(name)->second;
-      for (const std::string& file : entry.styles.react) plan(name, file, *folder);
-      if (entry.contract) plan(name, *entry.contract, *folder);
+      for (const std::string& file : entry.styles.react) plan(name, file, *folder, file);
+      // Every component names its contract alike ("contract.json"); in the shared folder only the
+      // component's name keeps one from replacing another.
+      if (entry.contract) plan(name, *entry.contract, *folder, name + "." + *entry.contract);
     }
   }
-
-  const auto unsafe = std::find_if(planned.begin(), planned.end(), [](const PlannedFile& file) {
-    return !is_plain_name(file.component) || !is_plain_name(file.file);
-  });
-  if (unsafe != planned.end()) return cli::fail(unsafe_name(*unsafe));
   return planned;
 }
 

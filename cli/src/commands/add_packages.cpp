@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "cli/commands/add.h"
@@ -5,19 +6,21 @@
 
 namespace commands::add {
 
-std::vector<std::string> packages(const registry::RegistryIndex& index, const Resolved& resolved) {
+std::vector<std::string> packages(const registry::RegistryIndex& index, const Resolved& resolved,
+                                  const std::vector<PlannedFile>& planned) {
   std::set<std::string, std::less<>> all;
   for (const std::string& name : resolved) {
-    const auto& needed = index.components.find(name)->second.depends_on.packages;
-    all.insert(needed.begin(), needed.end());
+    const registry::ComponentEntry& entry = index.components.find(name)->second;
+    all.insert(entry.depends_on.packages.begin(), entry.depends_on.packages.end());
+    const bool copied = std::any_of(planned.begin(), planned.end(),
+                                    [&](const PlannedFile& file) { return file.component == name; });
+    if (copied) all.insert(entry.styles.packages.begin(), entry.styles.packages.end());
   }
   return {all.begin(), all.end()};
 }
 
 cli::Result<void> ensure_packages(ports::FileSystem& fs, ports::ProcessRunner& runner,
-                                  const registry::RegistryIndex& index, const Resolved& resolved,
-                                  const ports::Path& current_dir) {
-  const std::vector<std::string> needed = packages(index, resolved);
+                                  const std::vector<std::string>& needed, const ports::Path& current_dir) {
   if (needed.empty()) return {};
 
   const auto manager = package_manager::PackageManager::detect(fs, current_dir);

@@ -13,7 +13,8 @@ std::string indented_rows(std::vector<std::vector<std::string>> rows) {
 
 }  // namespace
 
-std::string render(const registry::RegistryIndex& index, const Resolved& resolved) {
+std::string render(const registry::RegistryIndex& index, const Resolved& resolved,
+                   const std::vector<std::string>& packages) {
   std::string out = "Resolved " + std::to_string(resolved.size()) + " component" +
                     (resolved.size() == 1 ? "" : "s") + " to add:\n";
   std::vector<std::vector<std::string>> rows;
@@ -21,10 +22,9 @@ std::string render(const registry::RegistryIndex& index, const Resolved& resolve
     rows.push_back({name, index.components.find(name)->second.version});
   out += indented_rows(std::move(rows));
 
-  const std::vector<std::string> needed = packages(index, resolved);
-  if (!needed.empty()) {
+  if (!packages.empty()) {
     out += "\nPackages to ensure:\n";
-    for (const std::string& package : needed) out += "  " + package + "\n";
+    for (const std::string& package : packages) out += "  " + package + "\n";
   }
   return out;
 }
@@ -43,15 +43,14 @@ std::string json_array(const std::vector<std::string>& items) {
 }
 
 std::string render_json(const registry::RegistryIndex& index, const Resolved& resolved,
-                        const std::optional<Plan>& plan) {
+                        const std::vector<std::string>& packages, const std::optional<Plan>& plan) {
   std::vector<std::string> components;
   for (const std::string& name : resolved) {
     components.push_back("    { \"name\": " + cli::json_string(name) + ", \"version\": " +
                          cli::json_string(index.components.find(name)->second.version) + " }");
   }
   std::vector<std::string> package_items;
-  for (const std::string& package : packages(index, resolved))
-    package_items.push_back("    " + cli::json_string(package));
+  for (const std::string& package : packages) package_items.push_back("    " + cli::json_string(package));
 
   std::string out =
       "{\n  \"components\": " + json_array(components) + ",\n  \"packages\": " + json_array(package_items);

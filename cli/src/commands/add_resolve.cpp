@@ -1,8 +1,47 @@
 #include <set>
 
 #include "cli/commands/add.h"
+#include "json/reader.h"
 
 namespace commands::add {
+namespace {
+
+// C0 controls, DEL, and the C1 controls U+0080 to U+009F (valid UTF-8 assumed, as the index is).
+bool holds_control_character(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7f) return true;
+    if (byte == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f) return true;
+  }
+  return false;
+}
+
+// Names of the index become path components: anything but a plain file name could place a file
+// outside the planned folders (or read one from outside the registry), and a control character
+// would act on the terminal that shows the name.
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         !holds_control_character(name);
+}
+
+cli::CliError unsafe_name(const std::string& registry_path) {
+  return cli::CliError::registry_unavailable("refusing to copy '" + json::escape_debug(registry_path) +
+                                             "' from the registry: component and file names must be plain "
+                                             "file names");
+}
+
+// Every file name the entry gives, whatever the format: the check must not depend on the options.
+std::vector<const std::string*> file_names(const registry::ComponentEntry& entry) {
+  std::vector<const std::string*> names;
+  const registry::Formats& formats = entry.styles.formats;
+  for (const auto* list : {&formats.css, &formats.scss, &formats.tailwind, &entry.styles.react}) {
+    for (const std::string& name : *list) names.push_back(&name);
+  }
+  if (entry.contract) names.push_back(&*entry.contract);
+  return names;
+}
+
+}  // namespace
 
 cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
                               const std::vector<std::string>& requested) {
@@ -23,6 +62,18 @@ cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
     work.insert(work.end(), deps.begin(), deps.end());
   }
   return Resolved(seen.begin(), seen.end());
+}
+
+cli::Result<void> check_names(const registry::RegistryIndex& index, const Resolved& resolved) {
+  for (const std::string& component : resolved) {
+    const bool plain_component = is_plain_name(component);
+    for (const std::string* file : file_names(index.components.find(component)->second)) {
+      if (!plain_component || !is_plain_name(*file))
+        return cli::fail(unsafe_name("components/" + component + "/" + *file));
+    }
+    if (!plain_component) return cli::fail(unsafe_name("components/" + component));
+  }
+  return {};
 }
 
 }  // namespace commands::add

@@ -77,4 +77,12 @@ cli::IoResult<std::string> HttpsRegistry::get(std::string_view path) const {
 
 cli::IoError HttpsRegistry::to_io(const http::Error& error) { return cli::IoError::other(error.message); }
 
+std::unique_ptr<Registry> OsRegistryOpener::open(const RegistrySource& source) {
+  if (const auto* local = std::get_if<RegistrySource::Local>(&source.value))
+    return std::make_unique<LocalRegistry>(local->folder, fs_);
+  if (const auto* remote = std::get_if<RegistrySource::Https>(&source.value))
+    return std::make_unique<HttpsRegistry>(remote->base);
+  return std::make_unique<EmbeddedRegistry>();
+}
+
 }  // namespace ports

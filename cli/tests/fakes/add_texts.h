@@ -3,25 +3,69 @@
 
 namespace fakes {
 
-// What add prints for the built-in button: the report, then packages.
+// What add prints for the built-in button when it copies the button's files: the report, with
+// the packages its copied files import.
 inline const std::string kButtonReport =
+    "Resolved 1 component to add:\n"
+    "  button  0.1.0\n"
+    "\n"
+    "Packages to ensure:\n"
+    "  @tessaril-ui/react\n"
+    "  class-variance-authority\n";
+
+// The same when it copies nothing (--no-styles, no tessaril.json, styles disabled).
+inline const std::string kButtonReportWithoutStyles =
     "Resolved 1 component to add:\n"
     "  button  0.1.0\n"
     "\n"
     "Packages to ensure:\n"
     "  @tessaril-ui/react\n";
 
-// What a dry run adds to the report in a project made by init.
-inline const std::string kButtonRefreshPlan =
+// A dry run of the button in a project made by init, as text.
+inline const std::string kButtonDryRunText =
+    "Resolved 1 component to add:\n"
+    "  button  0.1.0\n"
+    "\n"
+    "Packages to ensure:\n"
+    "  @tessaril-ui/react\n"
+    "  class-variance-authority\n"
     "\n"
     "Refresh plan:\n"
     "  src/styles/tessaril/button/styles.css  new\n"
     "  components/button.recipe.ts            new\n"
     "  components/button.tsx                  new\n"
-    "  components/contract.json               new\n";
+    "  components/button.contract.json        new\n";
 
-// The JSON report of the button up to its packages; what follows depends on the plan.
+// The same with --json.
+inline const std::string kButtonDryRunJson =
+    "{\n"
+    "  \"components\": [\n"
+    "    { \"name\": \"button\", \"version\": \"0.1.0\" }\n"
+    "  ],\n"
+    "  \"packages\": [\n"
+    "    \"@tessaril-ui/react\",\n"
+    "    \"class-variance-authority\"\n"
+    "  ],\n"
+    "  \"files\": [\n"
+    "    { \"path\": \"src/styles/tessaril/button/styles.css\", \"status\": \"new\" },\n"
+    "    { \"path\": \"components/button.recipe.ts\", \"status\": \"new\" },\n"
+    "    { \"path\": \"components/button.tsx\", \"status\": \"new\" },\n"
+    "    { \"path\": \"components/button.contract.json\", \"status\": \"new\" }\n"
+    "  ]\n"
+    "}\n";
+
+// The JSON report of the button up to its packages, when it copies the button's files and when
+// it copies nothing; what follows depends on the plan.
 inline const std::string kButtonJsonHead =
+    "{\n"
+    "  \"components\": [\n"
+    "    { \"name\": \"button\", \"version\": \"0.1.0\" }\n"
+    "  ],\n"
+    "  \"packages\": [\n"
+    "    \"@tessaril-ui/react\",\n"
+    "    \"class-variance-authority\"\n"
+    "  ]";
+inline const std::string kButtonJsonHeadWithoutStyles =
     "{\n"
     "  \"components\": [\n"
     "    { \"name\": \"button\", \"version\": \"0.1.0\" }\n"
@@ -30,19 +74,7 @@ inline const std::string kButtonJsonHead =
     "    \"@tessaril-ui/react\"\n"
     "  ]";
 
-// The JSON report of that dry run.
-inline const std::string kButtonDryRunJson =
-    kButtonJsonHead +
-    ",\n"
-    "  \"files\": [\n"
-    "    { \"path\": \"src/styles/tessaril/button/styles.css\", \"status\": \"new\" },\n"
-    "    { \"path\": \"components/button.recipe.ts\", \"status\": \"new\" },\n"
-    "    { \"path\": \"components/button.tsx\", \"status\": \"new\" },\n"
-    "    { \"path\": \"components/contract.json\", \"status\": \"new\" }\n"
-    "  ]\n"
-    "}\n";
-
-// The JSON report of adding the built-in button and switch, without a plan.
+// The JSON report of adding the built-in button and switch with their files, without a plan.
 inline const std::string kButtonSwitchJson =
     "{\n"
     "  \"components\": [\n"
@@ -50,7 +82,8 @@ inline const std::string kButtonSwitchJson =
     "    { \"name\": \"switch\", \"version\": \"0.1.0\" }\n"
     "  ],\n"
     "  \"packages\": [\n"
-    "    \"@tessaril-ui/react\"\n"
+    "    \"@tessaril-ui/react\",\n"
+    "    \"class-variance-authority\"\n"
     "  ]\n"
     "}\n";
 

@@ -24,7 +24,8 @@ inline constexpr std::string_view kLockFile = "tessaril.lock";
 ports::RegistrySource classify_registry(const std::optional<std::string>& registry);
 
 // The whole command: report first, then packages, copied files and the Tailwind wiring offer.
-cli::Result<void> run(ports::FileSystem& fs, ports::Registry& embedded, ports::Output& output,
+// The registry is the one `registries` opens for the --registry value.
+cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, ports::Output& output,
                       ports::ProcessRunner& runner, ports::Prompt& prompt, bool interactive,
                       const cli::AddOptions& options);
 
@@ -38,6 +39,11 @@ using Resolved = std::vector<std::string>;
 cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
                               const std::vector<std::string>& requested);
 
+// Every component, stylesheet (of every format), React-file and contract name of the resolved
+// components must be a plain file name: each becomes a path component of a file read and written.
+// The first that is not is CliError::RegistryUnavailable, its unprintable characters escaped.
+cli::Result<void> check_names(const registry::RegistryIndex& index, const Resolved& resolved);
+
 // One row of the dry-run refresh plan.
 struct PlanEntry {
   std::string path;         // the destination as text
@@ -46,25 +52,15 @@ struct PlanEntry {
 };
 using Plan = std::vector<PlanEntry>;
 
-std::string render(const registry::RegistryIndex& index, const Resolved& resolved);
+// The reports take the package set of packages().
+std::string render(const registry::RegistryIndex& index, const Resolved& resolved,
+                   const std::vector<std::string>& packages);
 // Without a plan the document has no "files" key.
 std::string render_json(const registry::RegistryIndex& index, const Resolved& resolved,
-                        const std::optional<Plan>& plan);
+                        const std::vector<std::string>& packages, const std::optional<Plan>& plan);
 // "[]", or the items one per line with the closing bracket indented by two blanks.
 std::string json_array(const std::vector<std::string>& items);
 std::string render_refresh_plan(const Plan& plan);
-
-// --- Packages ---
-
-// The npm packages of the components' dependsOn.packages, each once, in byte order.
-std::vector<std::string> packages(const registry::RegistryIndex& index, const Resolved& resolved);
-
-// Installs the packages with the project's package manager; nothing runs when there are none.
-cli::Result<void> ensure_packages(ports::FileSystem& fs, ports::ProcessRunner& runner,
-                                  const registry::RegistryIndex& index, const Resolved& resolved,
-                                  const ports::Path& current_dir);
-
-// --- Copied files ---
 
 // One registry file and where it goes.
 struct PlannedFile {
@@ -75,13 +71,28 @@ struct PlannedFile {
   friend bool operator==(const PlannedFile&, const PlannedFile&) = default;
 };
 
+// --- Packages ---
+
+// The npm packages a run needs, each once, in byte order: the dependsOn.packages of every
+// resolved component, and the styles.packages of every one with a file among `planned` (what
+// its copied files import).
+std::vector<std::string> packages(const registry::RegistryIndex& index, const Resolved& resolved,
+                                  const std::vector<PlannedFile>& planned);
+
+// Installs the packages with the project's package manager; nothing runs when there are none.
+cli::Result<void> ensure_packages(ports::FileSystem& fs, ports::ProcessRunner& runner,
+                                  const std::vector<std::string>& packages, const ports::Path& current_dir);
+
+// --- Copied files ---
+
 // --format, else styles.format of tessaril.json, else css. Never fails: a configuration that
 // cannot be read counts as absent here, and the copy step reports it.
 cli::Format effective_format(ports::FileSystem& fs, const std::optional<cli::Format>& format,
                              const ports::Path& current_dir);
 
-// All stylesheets first, then each component's React files and contract. Nothing without a
-// tessaril.json or with styles disabled.
+// All stylesheets first, then each component's React files and contract, which goes to
+// "<component>.<contract>" so that components' contracts stay apart. Nothing without a
+// tessaril.json or with styles disabled. Names that are not plain file names are refused.
 cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const registry::RegistryIndex& index,
                                                     const Resolved& resolved,

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -74,6 +75,25 @@ struct RegistrySource {
 
   std::variant<Embedded, Local, Https> value;
   friend bool operator==(const RegistrySource&, const RegistrySource&) = default;
+};
+
+// Opens the registry a source names. A port of its own so that tests can hand add any registry,
+// a remote one included, without a network.
+class RegistryOpener {
+ public:
+  virtual ~RegistryOpener() = default;
+  virtual std::unique_ptr<Registry> open(const RegistrySource& source) = 0;
+};
+
+// The tool's own: the built-in registry, a folder read through the FileSystem port (borrowed),
+// or a base URL. Opening touches nothing; the registry's calls do.
+class OsRegistryOpener final : public RegistryOpener {
+ public:
+  explicit OsRegistryOpener(FileSystem& fs) : fs_(fs) {}
+  std::unique_ptr<Registry> open(const RegistrySource& source) override;
+
+ private:
+  FileSystem& fs_;
 };
 
 }  // namespace ports
