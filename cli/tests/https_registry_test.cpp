@@ -272,6 +272,12 @@ TEST_F(RemoteRegistry, OutcomeByResponse) {
       // Ten redirects are followed, the eleventh is not.
       {"redirect/10/registry.json", "<ok: 931 bytes>"},
       {"redirect/11/registry.json", "too many redirects"},
+      // Replies that are not HTTP are malformed responses, also after a redirect; only a URL
+      // that is not http or https has an unsupported scheme.
+      {"raw/bad-status-line", "protocol: malformed response"},
+      {"raw/not-http", "protocol: malformed response"},
+      {"redirect/1/raw/not-http", "protocol: malformed response"},
+      {"moved/ftp://127.0.0.1:1/registry.json", "unsupported url scheme"},
       // Bodies up to 10 MiB, with or without a Content-Length.
       {"sized/10485760", "<ok: 10485760 bytes>"},
       {"sized/10485760/unannounced", "<ok: 10485760 bytes>"},
@@ -283,6 +289,10 @@ TEST_F(RemoteRegistry, OutcomeByResponse) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(error_of(registry.get(c.path)), c.outcome);
   }
+  // The scheme of the URL libcurl stopped at is compared in any letter case.
+  const std::string upper_case_base = "HTTP" + http_server().base().substr(4);
+  EXPECT_EQ(error_of(registry.get("moved/" + upper_case_base + "/raw/not-http")),
+            "protocol: malformed response");
 }
 
 TEST_F(RemoteRegistry, RefusedConnectionIsTheSystemsError) {

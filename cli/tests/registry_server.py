@@ -7,6 +7,8 @@ or 60 seconds have passed, whichever comes first.
   GET /status/<code>             that status with a short body
   GET /status/<code>/big         that status with a body far over the client's limit
   GET /redirect/<n>/<path>       a chain of n redirects (n >= 1) ending at /<path>
+  GET /moved/<url>               one redirect to the absolute <url>
+  GET /raw/<name>                a reply that is not HTTP (see RAW_REPLIES), then the end
   GET /echo/<anything>           the request target as the body
   GET /sized/<n>                 n bytes, with Content-Length
   GET /sized/<n>/unannounced     n bytes, without Content-Length, ended by closing
@@ -23,6 +25,10 @@ import threading
 
 LIFETIME_SECONDS = 60
 CHUNK = b"x" * 65536
+RAW_REPLIES = {
+    "bad-status-line": b"HTTP/1.1 abc\r\n\r\nbody",
+    "not-http": b"NOT HTTP AT ALL\r\n",
+}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -67,6 +73,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 rest = "/".join(parts[3:])
                 location = f"/redirect/{left - 1}/{rest}" if left > 1 else "/" + rest
                 self.reply(302, b"", headers=[("Location", location)])
+            elif target.startswith("/moved/"):
+                self.reply(302, b"", headers=[("Location", target[len("/moved/"):])])
+            elif target.startswith("/raw/"):
+                self.close_connection = True
+                self.wfile.write(RAW_REPLIES[parts[2]])
             elif target.startswith("/sized/"):
                 announced = not (len(parts) > 3 and parts[3] == "unannounced")
                 self.close_connection = True

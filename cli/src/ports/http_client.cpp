@@ -169,6 +169,15 @@ std::string describe_failure(CURLcode code, long os_error, std::string_view deta
   }
 }
 
+// libcurl reports a reply that is not HTTP (no status line, a malformed one) as an unsupported
+// protocol too; only a URL it stopped at without an http or https scheme really is one.
+CURLcode failure_of(CURLcode code, const char* effective_url) {
+  if (code != CURLE_UNSUPPORTED_PROTOCOL || effective_url == nullptr) return code;
+  const std::string url = cli::ascii_lower(effective_url);
+  if (url.starts_with("http://") || url.starts_with("https://")) return CURLE_WEIRD_SERVER_REPLY;
+  return code;
+}
+
 bool is_proxy_scheme(std::string_view scheme) {
   static constexpr std::string_view kSchemes[] = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
   const std::string lower = cli::ascii_lower(scheme);
@@ -298,8 +307,10 @@ Result<std::string> get(const std::string& url, const ClientOptions& options) {
   if (code != CURLE_OK) {
     long os_error = 0;
     curl.easy_getinfo(handle.get(), CURLINFO_OS_ERRNO, &os_error);
+    char* effective_url = nullptr;
+    curl.easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effective_url);
     const std::string_view text = detail[0] != '\0' ? std::string_view(detail) : curl.easy_strerror(code);
-    return cli::fail(Error{describe_failure(code, os_error, text)});
+    return cli::fail(Error{describe_failure(failure_of(code, effective_url), os_error, text)});
   }
   return std::move(transfer.body);
 }
