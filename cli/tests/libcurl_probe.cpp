@@ -20,8 +20,10 @@ int main() {
     std::cout << "an empty local registry answered\n";
     return 2;
   }
-  commands::add::classify_registry(std::string("https://127.0.0.1:1/reg"));
   ports::HttpsRegistry unused("https://127.0.0.1:1/reg");
+  // Opening the registry that add would read is not a request either.
+  ports::OsRegistryOpener opener(fs);
+  opener.open(commands::add::classify_registry(std::string("https://127.0.0.1:1/reg")));
   if (libcurl_is_mapped()) {
     std::cout << "libcurl is mapped\n";
     return 1;

@@ -123,4 +123,23 @@ TEST_F(LocalRegistryTest, AnAbsoluteNameStaysBelowTheComponentsFolder) {
   EXPECT_EQ(*file, "inside");
 }
 
+TEST(OsRegistryOpener, OpensTheRegistryEachSourceNames) {
+  fakes::MemoryFs fs("/project");
+  fs.add_file("/project/reg/registry.json", "local index");
+  ports::OsRegistryOpener opener(fs);
+
+  const auto embedded = opener.open({ports::RegistrySource::Embedded{}});
+  EXPECT_NE(dynamic_cast<ports::EmbeddedRegistry*>(embedded.get()), nullptr);
+  EXPECT_EQ(embedded->index().value(), ports::EmbeddedRegistry().index().value());
+
+  // The local one reads through the file system it was given.
+  const auto local = opener.open({ports::RegistrySource::Local{"reg"}});
+  EXPECT_NE(dynamic_cast<ports::LocalRegistry*>(local.get()), nullptr);
+  EXPECT_EQ(local->index().value(), "local index");
+
+  // Nothing is requested on opening.
+  const auto remote = opener.open({ports::RegistrySource::Https{"http://127.0.0.1:1/r"}});
+  EXPECT_NE(dynamic_cast<ports::HttpsRegistry*>(remote.get()), nullptr);
+}
+
 }  // namespace

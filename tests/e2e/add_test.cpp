@@ -2,21 +2,28 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 
 #include "cli/lock.h"
 #include "fakes/add_texts.h"
 #include "fakes/init_file.h"
+#include "fakes/registry_server.h"
 #include "harness.h"
 
 namespace {
 
-std::string built_in_file(const std::string& component, const std::string& file) {
-  std::ifstream in(std::string(TESSARIL_SOURCE_DIR) + "/registry/components/" + component + "/" + file,
-                   std::ios::binary);
+// A file of the built-in registry's folder in the source tree.
+std::string registry_file(const std::string& relative) {
+  std::ifstream in(std::string(TESSARIL_SOURCE_DIR) + "/registry/" + relative, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::string built_in_file(const std::string& component, const std::string& file) {
+  return registry_file("components/" + component + "/" + file);
 }
 
 // The destination of each built-in button file with the default configuration.
@@ -24,12 +31,12 @@ const std::vector<std::pair<std::string, std::string>> kButtonFiles = {
     {"src/styles/tessaril/button/styles.css", "styles.css"},
     {"components/button.recipe.ts", "button.recipe.ts"},
     {"components/button.tsx", "button.tsx"},
-    {"components/contract.json", "contract.json"},
+    {"components/button.contract.json", "contract.json"},
 };
 
 const std::string& kReport = fakes::kButtonReport;
 
-const std::string kNpmSays = "npm install @tessaril-ui/react\n";
+const std::string kNpmSays = "npm install @tessaril-ui/react class-variance-authority\n";
 
 const std::string& kHint = fakes::kWiringHint;
 
@@ -41,14 +48,14 @@ std::string button_lock(const std::string& tsx = built_in_file("button", "button
          "    \"button\"\n"
          "  ],\n"
          "  \"files\": {\n"
+         "    \"components/button.contract.json\": \"" +
+         hash("contract.json") +
+         "\",\n"
          "    \"components/button.recipe.ts\": \"" +
          hash("button.recipe.ts") +
          "\",\n"
          "    \"components/button.tsx\": \"" +
          lock::fnv1a_hex(tsx) +
-         "\",\n"
-         "    \"components/contract.json\": \"" +
-         hash("contract.json") +
          "\",\n"
          "    \"src/styles/tessaril/button/styles.css\": \"" +
          hash("styles.css") +
@@ -107,7 +114,7 @@ TEST_F(Add, BuiltInButtonIsInstalledCopiedAndLocked) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, kReport);
   EXPECT_EQ(o.err, kNpmSays);  // the package manager's output goes to standard error
-  EXPECT_EQ(npm_log(), folder.path().string() + "|install @tessaril-ui/react\n");
+  EXPECT_EQ(npm_log(), folder.path().string() + "|install @tessaril-ui/react class-variance-authority\n");
   expect_button_copied();
   EXPECT_EQ(folder.read("tessaril.lock"), button_lock());
 
@@ -121,7 +128,7 @@ TEST_F(Add, BuiltInButtonIsInstalledCopiedAndLocked) {
 TEST_F(Add, DryRunShowsThePlanAndTouchesNothing) {
   const e2e::Outcome text = run(add({"button", "--dry-run"}));
   EXPECT_EQ(text.status, 0);
-  EXPECT_EQ(text.out, kReport + "");
+  EXPECT_EQ(text.out, fakes::kButtonDryRunText);
   EXPECT_EQ(text.err, "");
 
   const e2e::Outcome json = run(add({"--dry-run", "button", "--json"}));
@@ -196,7 +203,7 @@ TEST_F(Add, ALocalRegistryFolder) {
   const e2e::Outcome o = run(add({"chip", "--force", "--registry", registry.path().string()}));
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(folder.read("components/icon.json"), "{ \"icon\": true }\n");
+  EXPECT_EQ(folder.read("components/icon.icon.json"), "{ \"icon\": true }\n");
   EXPECT_EQ(folder.read("tessaril.lock"),
             "{\n"
             "  \"components\": [\n"
@@ -204,7 +211,7 @@ TEST_F(Add, ALocalRegistryFolder) {
             "    \"icon\"\n"
             "  ],\n"
             "  \"files\": {\n"
-            "    \"components/icon.json\": \"" +
+            "    \"components/icon.icon.json\": \"" +
                 lock::fnv1a_hex("{ \"icon\": true }\n") +
                 "\",\n"
                 "    \"components/icon.tsx\": \"" +
@@ -237,7 +244,8 @@ TEST_F(Add, AFailingPackageManagerStopsTheRunAfterTheReport) {
   EXPECT_EQ(
       o.err,
       kNpmSays +
-          "tessaril: failed to install @tessaril-ui/react with npm: `npm` exited with exit status: 1\n");
+          "tessaril: failed to install @tessaril-ui/react, class-variance-authority with npm: `npm` exited "
+          "with exit status: 1\n");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json", "tessaril.lock"}));
   EXPECT_EQ(folder.read("tessaril.lock"), "old");
 }
@@ -277,6 +285,138 @@ TEST_F(Add, TailwindWiringIsOfferedOnATerminal) {
   EXPECT_EQ(wired.status, 0) << wired.terminal;
   EXPECT_EQ(wired.out, kReport);
   EXPECT_EQ(wired.terminal.find("Add Tailwind wiring"), std::string::npos) << wired.terminal;
+}
+
+TEST_F(Add, ButtonAndSwitchKeepTheirOwnContracts) {
+  const e2e::Outcome o = run(add({"switch", "button"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, kNpmSays);
+  EXPECT_EQ(folder.read("components/button.contract.json"), built_in_file("button", "contract.json"));
+  EXPECT_EQ(folder.read("components/switch.contract.json"), built_in_file("switch", "contract.json"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "components/contract.json"));
+  const lock::Lock lock = lock::Lock::parse(folder.read("tessaril.lock"));
+  EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
+  ASSERT_EQ(lock.files.size(), 8u);
+  for (const auto& [path, hash] : lock.files) EXPECT_EQ(lock::fnv1a_hex(folder.read(path)), hash) << path;
+
+  // A later run of either leaves the other's contract alone.
+  folder.write("components/switch.contract.json", "{}\n");
+  const e2e::Outcome again = run(add({"button", "--force"}));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(folder.read("components/switch.contract.json"), "{}\n");
+}
+
+TEST_F(Add, PackagesFollowWhatIsCopied) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string npm;  // the arguments npm got, if it ran
+  } cases[] = {
+      {{"button", "--no-styles"}, fakes::kButtonReportWithoutStyles, "install @tessaril-ui/react"},
+      {{"button", "--styles-only"}, kReport, ""},
+      {{"button"}, kReport, "install @tessaril-ui/react class-variance-authority"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(tools / "npm.log");
+    const e2e::Outcome o = run(add(c.args));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(npm_log(), c.npm.empty() ? "" : folder.path().string() + "|" + c.npm + "\n") << c.args.back();
+  }
+  // Without a tessaril.json nothing is copied, so nothing the copies import is installed.
+  std::filesystem::remove(folder / "tessaril.json");
+  std::filesystem::remove(tools / "npm.log");
+  EXPECT_EQ(run(add({"button", "--dry-run"})).out, fakes::kButtonReportWithoutStyles);
+  EXPECT_EQ(run(add({"button"})).status, 0);
+  EXPECT_EQ(npm_log(), folder.path().string() + "|install @tessaril-ui/react\n");
+}
+
+TEST_F(Add, AHostileRegistryIsRefusedBeforeAnythingHappens) {
+  const struct {
+    std::string components;
+    std::string message;
+  } cases[] = {
+      {R"("ok": {"version": "1", "dependsOn": {"packages": ["zod"]}, "contract": "../../../owned.json"})",
+       "refusing to copy 'components/ok/../../../owned.json' from the registry: component and file names "
+       "must "
+       "be plain file names"},
+      {R"("ok": {"version": "1", "dependsOn": {"packages": ["zod"]}, "styles": {"react": ["/tmp/owned.ts"]}})",
+       "refusing to copy 'components/ok//tmp/owned.ts' from the registry: component and file names must be "
+       "plain file names"},
+      {R"("ok": {"version": "1", "dependsOn": {"packages": ["zod"], "components": ["\u001b[2J\u001b]0;x\u0007"]}},
+          "\u001b[2J\u001b]0;x\u0007": {"version": "1", "styles": {"formats": {"css": ["x.css"]}}})",
+       "refusing to copy 'components/\\u{1b}[2J\\u{1b}]0;x\\u{7}/x.css' from the registry: component and "
+       "file "
+       "names must be plain file names"},
+  };
+  for (const auto& c : cases) {
+    fakes::TempDir registry;
+    registry.write("registry.json", R"({"version": "1", "components": {)" + c.components + "}}");
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, {"--dry-run"}, {"--no-styles", "--json"}}) {
+      std::vector<std::string> args = {"ok", "--registry", registry.path().string()};
+      args.insert(args.end(), extra.begin(), extra.end());
+      const e2e::Outcome o = run(add(args));
+      EXPECT_EQ(o.status, 7) << c.message;
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(o.err, "tessaril: " + c.message + "\n");
+      EXPECT_EQ(npm_log(), "");
+      EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json"}));
+      EXPECT_EQ(registry.names(), std::vector<std::string>{"registry.json"});
+    }
+  }
+}
+
+// The built-in registry's files served over HTTP on 127.0.0.1: "full" has them all, "partial"
+// lacks the button's tsx.
+class AddRemote : public Add {
+ protected:
+  static void SetUpTestSuite() {
+    site_ = std::make_unique<fakes::TempDir>();
+    for (const char* root : {"full", "partial"}) {
+      site_->write(std::string(root) + "/registry.json", registry_file("registry.json"));
+      for (const auto& [dest, file] : kButtonFiles) {
+        if (std::string(root) == "partial" && file == "button.tsx") continue;
+        site_->write(std::string(root) + "/components/button/" + file, built_in_file("button", file));
+      }
+    }
+    server_ = std::make_unique<fakes::RegistryServer>(site_->path(), "http");
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    site_.reset();
+  }
+  void SetUp() override {
+    Add::SetUp();
+    ASSERT_TRUE(server_->running());
+  }
+
+  static std::unique_ptr<fakes::TempDir> site_;
+  static std::unique_ptr<fakes::RegistryServer> server_;
+};
+
+std::unique_ptr<fakes::TempDir> AddRemote::site_;
+std::unique_ptr<fakes::RegistryServer> AddRemote::server_;
+
+TEST_F(AddRemote, ReadsTheIndexAndEveryFileFromTheServer) {
+  const e2e::Outcome o = run(add({"button", "--registry", server_->base() + "/full"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, kReport);
+  EXPECT_EQ(o.err, kNpmSays);
+  expect_button_copied();
+  EXPECT_EQ(folder.read("tessaril.lock"), button_lock());
+}
+
+TEST_F(AddRemote, AFileMissingPartWayKeepsTheOldLock) {
+  folder.write("tessaril.lock", "old");
+  const e2e::Outcome o = run(add({"button", "--registry", server_->base() + "/partial"}));
+  EXPECT_EQ(o.status, 7);
+  EXPECT_EQ(o.out, kReport);
+  EXPECT_EQ(o.err, kNpmSays + "tessaril: http status: 404\n");
+  EXPECT_EQ(folder.read("components/button.recipe.ts"), built_in_file("button", "button.recipe.ts"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "components/button.tsx"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "components/button.contract.json"));
+  EXPECT_EQ(folder.read("tessaril.lock"), "old");
 }
 
 }  // namespace
