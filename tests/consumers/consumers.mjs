@@ -174,10 +174,11 @@ function buildProjects() {
     write(path.join(dir, "page.html"), page(kind === "css" ? files[0].file : "dist/index.css"));
 
     const npm = fs.existsSync(npmLog) ? read(npmLog) : "";
-    check(`${kind}: add installs @tessaril-ui/react with the project's npm`,
-          npm.split("\n").includes("install @tessaril-ui/react"), npm);
+    check(`${kind}: add installs @tessaril-ui/react and what the recipes import with the project's npm`,
+          npm.split("\n").includes("install @tessaril-ui/react class-variance-authority"), npm);
     const ext = kind === "scss" ? "scss" : "css";
-    const expected = [...COMPONENT_FILES.map((f) => `src/components/${f}`), "src/components/contract.json",
+    const expected = [...COMPONENT_FILES.map((f) => `src/components/${f}`),
+                      "src/components/button.contract.json", "src/components/switch.contract.json",
                       `${STYLES}/button/styles.${ext}`, `${STYLES}/switch/styles.${ext}`];
     const missing = expected.filter((f) => !fs.existsSync(path.join(dir, f)));
     check(`${kind}: the components sit in the folder that tsconfig.json maps`, missing.length === 0,
