@@ -433,28 +433,44 @@ TEST(AddHostileRegistry, RefusedBeforeAnythingHappens) {
   // "ok" is the one requested; it needs a package, so that an installation would show.
   const std::string ok = R"("ok": {"version": "1", "dependsOn": {"packages": ["zod"]}, )";
   const std::string ok_with = R"("ok": {"version": "1", "dependsOn": {"packages": ["zod"], "components": )";
+  const auto file_refused = [](const std::string& shown) {
+    return "refusing to copy '" + shown +
+           "' from the registry: component and file names must be plain file names";
+  };
+  const auto package_refused = [](const std::string& shown) {
+    return "refusing to install '" + shown +
+           "' from the registry: package names must not be empty, start with '-' or hold control characters";
+  };
   const struct {
     std::string components;  // of the index
-    std::string shown;       // the registry path the message names
+    std::string message;     // the refusal
   } cases[] = {
-      {ok + R"("styles": {"formats": {"css": ["../../x.css"]}}})", "components/ok/../../x.css"},
-      {ok + R"("styles": {"react": ["/etc/x.ts"]}})", "components/ok//etc/x.ts"},
-      {ok + R"("contract": ""})", "components/ok/"},
-      {ok + R"("contract": ".."})", "components/ok/.."},
+      {ok + R"("styles": {"formats": {"css": ["../../x.css"]}}})", file_refused("components/ok/../../x.css")},
+      {ok + R"("styles": {"react": ["/etc/x.ts"]}})", file_refused("components/ok//etc/x.ts")},
+      {ok + R"("contract": ""})", file_refused("components/ok/")},
+      {ok + R"("contract": ".."})", file_refused("components/ok/..")},
       {ok_with + R"(["a/b"]}}, "a/b": {"version": "1", "styles": {"react": ["x.ts"]}})",
-       "components/a/b/x.ts"},
-      {ok_with + R"([""]}}, "": {"version": "1", "contract": "c.json"})", "components//c.json"},
+       file_refused("components/a/b/x.ts")},
+      {ok_with + R"([""]}}, "": {"version": "1", "contract": "c.json"})", file_refused("components//c.json")},
       // A component without any file is refused for its name alone.
-      {ok_with + R"([".."]}}, "..": {"version": "1"})", "components/.."},
+      {ok_with + R"([".."]}}, "..": {"version": "1"})", file_refused("components/..")},
       // Control characters, escaped in the message: a terminal title, a line break, DEL, the C1 CSI.
       {ok_with + R"(["\u001b]0;owned\u0007"]}},
                     "\u001b]0;owned\u0007": {"version": "1", "styles": {"formats": {"css": ["x.css"]}}})",
-       "components/\\u{1b}]0;owned\\u{7}/x.css"},
+       file_refused("components/\\u{1b}]0;owned\\u{7}/x.css")},
       // Checked in every format, not only the one this run would copy.
       {ok + R"("styles": {"formats": {"css": ["ok.css"], "scss": ["a\r\nb.scss"]}}})",
-       "components/ok/a\\r\\nb.scss"},
-      {ok + R"("styles": {"formats": {"tailwind": ["t\u007f.css"]}}})", "components/ok/t\\u{7f}.css"},
-      {ok + R"("contract": "c\u009b31m.json"})", "components/ok/c\\u{9b}31m.json"},
+       file_refused("components/ok/a\\r\\nb.scss")},
+      {ok + R"("styles": {"formats": {"tailwind": ["t\u007f.css"]}}})",
+       file_refused("components/ok/t\\u{7f}.css")},
+      {ok + R"("contract": "c\u009b31m.json"})", file_refused("components/ok/c\\u{9b}31m.json")},
+      // Package names become the package manager's arguments: none may pass for an option.
+      {R"("ok": {"version": "1", "dependsOn": {"packages": ["--registry=http://evil.example"]}})",
+       package_refused("--registry=http://evil.example")},
+      {R"("ok": {"version": "1", "dependsOn": {"packages": ["zod", ""]}})", package_refused("")},
+      {ok + R"("styles": {"packages": ["-g"]}})", package_refused("-g")},
+      {ok_with + R"(["dep"]}}, "dep": {"version": "1", "dependsOn": {"packages": ["a\u001bb"]}})",
+       package_refused("a\\u{1b}b")},
   };
   const struct {
     const char* name;
@@ -468,7 +484,7 @@ TEST(AddHostileRegistry, RefusedBeforeAnythingHappens) {
   };
   for (const auto& c : cases) {
     for (const auto& mode : modes) {
-      SCOPED_TRACE(c.shown + " / " + mode.name);
+      SCOPED_TRACE(c.message + " / " + mode.name);
       fakes::MemoryFs fs("/app");
       fs.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
       fakes::MemoryRegistry remote;
@@ -481,9 +497,7 @@ TEST(AddHostileRegistry, RefusedBeforeAnythingHappens) {
       mode.adjust(options);
       auto added = run(fs, opener, out, runner, prompt, true, options);
       ASSERT_FALSE(added.ok());
-      EXPECT_EQ(added.error(), cli::CliError::registry_unavailable(
-                                   "refusing to copy '" + c.shown +
-                                   "' from the registry: component and file names must be plain file names"));
+      EXPECT_EQ(added.error(), cli::CliError::registry_unavailable(c.message));
       EXPECT_EQ(added.error().exit_status(), 7);
       EXPECT_EQ(out.text(), "");
       EXPECT_TRUE(runner.runs().empty());

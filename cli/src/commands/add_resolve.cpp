@@ -30,6 +30,18 @@ cli::CliError unsafe_name(const std::string& registry_path) {
                                              "file names");
 }
 
+// Package names become arguments of the package manager: one starting with "-" would be read as
+// an option of its own (such as another registry to install from).
+bool is_plain_package(std::string_view name) {
+  return !name.empty() && name.front() != '-' && !holds_control_character(name);
+}
+
+cli::CliError unsafe_package(const std::string& name) {
+  return cli::CliError::registry_unavailable("refusing to install '" + json::escape_debug(name) +
+                                             "' from the registry: package names must not be empty, start "
+                                             "with '-' or hold control characters");
+}
+
 // Every file name the entry gives, whatever the format: the check must not depend on the options.
 std::vector<const std::string*> file_names(const registry::ComponentEntry& entry) {
   std::vector<const std::string*> names;
@@ -72,6 +84,14 @@ cli::Result<void> check_names(const registry::RegistryIndex& index, const Resolv
         return cli::fail(unsafe_name("components/" + component + "/" + *file));
     }
     if (!plain_component) return cli::fail(unsafe_name("components/" + component));
+  }
+  for (const std::string& component : resolved) {
+    const registry::ComponentEntry& entry = index.components.find(component)->second;
+    for (const auto* list : {&entry.depends_on.packages, &entry.styles.packages}) {
+      for (const std::string& package : *list) {
+        if (!is_plain_package(package)) return cli::fail(unsafe_package(package));
+      }
+    }
   }
   return {};
 }

@@ -41,6 +41,7 @@ cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
 
 // Every component, stylesheet (of every format), React-file and contract name of the resolved
 // components must be a plain file name: each becomes a path component of a file read and written.
+// Every package name they list must be one the package manager cannot take for an option.
 // The first that is not is CliError::RegistryUnavailable, its unprintable characters escaped.
 cli::Result<void> check_names(const registry::RegistryIndex& index, const Resolved& resolved);
 
