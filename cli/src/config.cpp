@@ -2,7 +2,7 @@
 
 #include "json/record.h"
 
-namespace emit {
+namespace cli {
 
 // Format is read here only (styles.format and tokens.format), so its names live with the
 // configuration; they must sit in Format's own namespace for the reader to find them.
@@ -14,7 +14,7 @@ inline auto json_variants(json::Tag<Format>) {
   });
 }
 
-}  // namespace emit
+}  // namespace cli
 
 namespace config {
 

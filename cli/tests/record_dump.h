@@ -40,7 +40,7 @@ inline std::string string_map(const std::map<std::string, std::string, std::less
 }
 
 inline std::string dump(const config::Config& c) {
-  auto format = [](cli::Format f) { return jstr(emit::format_name(f)); };
+  auto format = [](cli::Format f) { return jstr(cli::format_name(f)); };
   return "{\"version\":" + std::to_string(c.version) + ",\"framework\":" + jstr(c.framework) +
          ",\"styles\":{\"enabled\":" + (c.styles.enabled ? "true" : "false") +
          ",\"format\":" + format(c.styles.format) + ",\"path\":" + jstr(c.styles.path) +

@@ -4,12 +4,9 @@
 #include <variant>
 #include <vector>
 
-#include "emit/format.h"
+#include "cli/format.h"
 
 namespace cli {
-
-using emit::Format;
-using emit::format_name;
 
 struct InitOptions {
   std::optional<std::string> brand;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command.h"
 #include "cli/error.h"
+#include "cli/format.h"
 #include "cli/ports/fs.h"
 #include "json/error.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "cli/command.h"
 #include "cli/error.h"
+#include "cli/format.h"
 #include "cli/ports/fs.h"
 
 namespace commands::theme {

@@ -1,9 +1,10 @@
 #pragma once
 #include <string_view>
 
-namespace emit {
+namespace cli {
 
-// The stylesheet format, shared by the copied component styles and the token writers.
+// The stylesheet format: which component stylesheets add copies, whether it offers the
+// Tailwind wiring, and which writer tokens and theme use.
 enum class Format { Css, Scss, Tailwind };
 
 constexpr std::string_view format_name(Format f) {
@@ -15,4 +16,4 @@ constexpr std::string_view format_name(Format f) {
   return "css";
 }
 
-}  // namespace emit
+}  // namespace cli
