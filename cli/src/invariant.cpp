@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 namespace cli {
@@ -14,6 +15,16 @@ void invariant_broken(std::string_view what) {
   // One write, then leave without running anything else of the process.
   [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
   std::_Exit(101);
+}
+
+void exception_escaped() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    invariant_broken(std::string("uncaught exception: ") + e.what());
+  } catch (...) {
+    invariant_broken("uncaught exception");
+  }
 }
 
 }  // namespace cli

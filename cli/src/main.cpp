@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/invariant.h"
 #include "cli/parse.h"
 #include "cli/text.h"
 
@@ -48,7 +49,7 @@ cli::Result<void> run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A closed pipe must surface as a write error (exit 4), not kill the process.
   ::signal(SIGPIPE, SIG_IGN);
-  auto outcome = run(argc, argv);
+  auto outcome = cli::exceptions_as_invariants([&] { return run(argc, argv); });
   if (outcome) return 0;
   const cli::CliError& error = outcome.error();
   // If even this line cannot be written there is nobody left to tell; the status still says it.

@@ -90,9 +90,9 @@ TEST(BestForeground, PureWhiteOnDarkerAndPureBlackOnLighterBackgrounds) {
 
 TEST(BestForegroundDeathTest, BackgroundWithoutLuminanceBreaksTheInvariant) {
   const SwatchStep broken = grey(500, std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EXIT(get_best_foreground(broken, broken, broken, std::nullopt, std::nullopt),
-              testing::ExitedWithCode(101),
-              "internal error: entered unreachable code: Pure white and pure black both failed AA");
+  EXPECT_EXIT(
+      get_best_foreground(broken, broken, broken, std::nullopt, std::nullopt), testing::ExitedWithCode(101),
+      "^tessaril: internal error: entered unreachable code: Pure white and pure black both failed AA");
 }
 
 TEST(AuditSwatch, KeepsTheStepAndRecomputesTheRoundedContrast) {

@@ -115,7 +115,8 @@ TEST(AssemblePaletteDeathTest, ShortCurveLacksTheDarkCandidate) {
   const float curve[] = {0.1f, 0.2f, 0.3f};
   EXPECT_EXIT(
       generate_palette_with_scale({0.5f, 0.1f, 0}, LIGHT_SCALE, curve, std::nullopt, std::nullopt, 0, 0),
-      testing::ExitedWithCode(101), "Palette must contain a 900 step to act as a dark candidate");
+      testing::ExitedWithCode(101),
+      "^tessaril: internal error: Palette must contain a 900 step to act as a dark candidate\n$");
 }
 
 TEST(AssemblePaletteDeathTest, MissingFiftyLacksTheLightCandidate) {

@@ -1,14 +1,20 @@
 #include "invariant.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace emit {
 
-void invariant_broken(std::string_view message) {
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+// The same line and status as the command-line tool's own broken invariants, so a user sees one
+// form whichever library noticed.
+void invariant_broken(std::string_view what) {
+  std::string line = "tessaril: internal error: ";
+  line.append(what);
+  line.push_back('\n');
+  // One write, then leave without running anything else of the process.
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
   std::_Exit(101);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A value or an error, propagated with early returns. The tool reports every recoverable
-// failure this way; exceptions never cross a module boundary.
+// failure this way; exceptions never cross a module boundary. Asking for the side a result does
+// not hold throws (std::bad_variant_access, std::bad_optional_access): a broken invariant.
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -64,9 +65,9 @@ class [[nodiscard]] Expected<void, E> {
   bool ok() const { return !error_.has_value(); }
   explicit operator bool() const { return ok(); }
 
-  E& error() & { return *error_; }
-  const E& error() const& { return *error_; }
-  E&& error() && { return std::move(*error_); }
+  E& error() & { return error_.value(); }
+  const E& error() const& { return error_.value(); }
+  E&& error() && { return std::move(error_).value(); }
 
  private:
   std::optional<E> error_;

@@ -51,9 +51,8 @@ ForegroundRecommendation get_best_foreground(const palette::SwatchStep& backgrou
     return {palette::SwatchStep::from_label("Black", 0.01f, 0.0f, 0.0f), pk, ForegroundSource::PureBlack};
   }
   invariant_broken(
-      "internal error: entered unreachable code: Pure white and pure black both failed AA — impossible for "
-      "valid "
-      "sRGB colors");
+      "entered unreachable code: Pure white and pure black both failed AA — impossible for valid sRGB "
+      "colors");
 }
 
 Swatch audit_swatch(const palette::SwatchStep& step, const palette::SwatchStep& dark,
