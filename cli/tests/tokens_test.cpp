@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "emit/documents.h"
 #include "fakes/captured_output.h"
 #include "fakes/memory_fs.h"
 
@@ -22,7 +23,7 @@ std::string config_file(std::string_view format, std::string_view path) {
 
 // The stylesheets of the built-in documents, as the emitter makes them.
 std::string stylesheet(Format format) {
-  const emit::TokenSources s = builtin_sources();
+  const emit::TokenSources s = emit::builtin_sources();
   switch (format) {
     case Format::Css: return emit::emit_tokens_css(s);
     case Format::Scss: return emit::emit_tokens_scss(s);
@@ -141,10 +142,6 @@ TEST_F(TokensCommand, FailedWritesAreIoErrors) {
   auto to_stdout = tokens(Format::Css, std::nullopt);
   ASSERT_FALSE(to_stdout.ok());
   EXPECT_EQ(to_stdout.error(), cli::CliError::io(cli::IoError::from_errno(EPIPE)));
-}
-
-TEST(TokensParseDeathTest, ACarriedDocumentThatIsNotJsonEndsTheProcess) {
-  EXPECT_EXIT(parse("{\"a\": "), testing::ExitedWithCode(101), "embedded DTCG document is valid JSON");
 }
 
 }  // namespace

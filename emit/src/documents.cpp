@@ -20,4 +20,19 @@ BuiltinDocuments builtin_documents() {
           document("semantic.json"), document("density.json")};
 }
 
+TokenSources builtin_sources() {
+  const BuiltinDocuments d = builtin_documents();
+  TokenSources sources;
+  sources.base = {parse_builtin(d.foundation), parse_builtin(d.states)};
+  sources.theme = {parse_builtin(d.color_modes), parse_builtin(d.semantic)};
+  sources.density = {parse_builtin(d.density)};
+  return sources;
+}
+
+json::Value parse_builtin(std::string_view text) {
+  auto value = json::parse_value(text);
+  if (!value) invariant_broken("embedded DTCG document is valid JSON");
+  return std::move(value).value();
+}
+
 }  // namespace emit

@@ -10,18 +10,10 @@
 
 namespace {
 
+using emit::builtin_sources;
 using emit::Scope;
 using emit::Token;
 using emit_test::parse;
-
-emit::TokenSources builtin_sources() {
-  const emit::BuiltinDocuments d = emit::builtin_documents();
-  emit::TokenSources s;
-  s.base = {parse(d.foundation), parse(d.states)};
-  s.theme = {parse(d.color_modes), parse(d.semantic)};
-  s.density = {parse(d.density)};
-  return s;
-}
 
 const std::string* value_of(const Scope& scope, std::string_view name) {
   for (const Token& t : scope.tokens) {
@@ -210,6 +202,11 @@ TEST(BuiltinDocumentText, ScssWritesEachNameOnceAfterTheLayer) {
   EXPECT_TRUE(variables.starts_with("\n$tessaril-border-width-0: var(--tessaril-border-width-0);\n"));
   EXPECT_EQ(std::count(variables.begin(), variables.end(), '\n'), 535 + 1);
   EXPECT_EQ(std::count(css.begin(), css.end(), '\n'), 3 + 155 + 2 * 87 + 4 * 293 + 7 * 2 + 2 + 1);
+}
+
+TEST(BuiltinDocumentTextDeathTest, ACarriedDocumentThatIsNotJsonEndsTheProcess) {
+  EXPECT_EXIT(emit::parse_builtin("{\"a\": "), testing::ExitedWithCode(101),
+              "^tessaril: internal error: embedded DTCG document is valid JSON\n$");
 }
 
 }  // namespace

@@ -18,21 +18,6 @@ std::string stylesheet(cli::Format format, const emit::TokenSources& sources) {
 
 }  // namespace
 
-emit::TokenSources builtin_sources() {
-  const emit::BuiltinDocuments d = emit::builtin_documents();
-  emit::TokenSources sources;
-  sources.base = {parse(d.foundation), parse(d.states)};
-  sources.theme = {parse(d.color_modes), parse(d.semantic)};
-  sources.density = {parse(d.density)};
-  return sources;
-}
-
-json::Value parse(std::string_view text) {
-  auto value = json::parse_value(text);
-  cli::ensure(value.ok(), "embedded DTCG document is valid JSON");
-  return std::move(value).value();
-}
-
 cli::Result<void> run(ports::FileSystem& fs, ports::Output& output, std::optional<cli::Format> format,
                       const std::optional<std::string>& out) {
   // Read even when only one of its two keys will be used: a broken file is reported either way.
@@ -45,7 +30,7 @@ cli::Result<void> run(ports::FileSystem& fs, ports::Output& output, std::optiona
     config = std::move(*found);
   }
 
-  const emit::TokenSources sources = builtin_sources();
+  const emit::TokenSources sources = emit::builtin_sources();
   const cli::Format chosen = format ? *format : config ? config->tokens.format : cli::Format::Css;
   const std::string text = stylesheet(chosen, sources);
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <string_view>
 
+#include "emit/pipeline.h"
+#include "json/value.h"
+
 namespace emit {
 
 // The design-token documents the tool carries, as JSON text.
@@ -13,5 +16,11 @@ struct BuiltinDocuments {
 };
 
 BuiltinDocuments builtin_documents();
+
+// The carried documents, parsed, each in the part of the token stylesheet it belongs to.
+TokenSources builtin_sources();
+
+// One carried document. The tool carries only valid JSON: anything else ends the process.
+json::Value parse_builtin(std::string_view text);
 
 }  // namespace emit
