@@ -17,7 +17,7 @@ inline auto json_variants(json::Tag<Format>) {
 }
 }  // namespace probe_format
 
-namespace json::testing {
+namespace json::probing {
 namespace {
 
 void put(std::string& out, const std::string& s) { append_quoted(out, s); }
@@ -94,4 +94,4 @@ std::string probe(std::string_view kind, std::string_view input) {
   return "unknown kind";
 }
 
-}  // namespace json::testing
+}  // namespace json::probing

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace json::testing {
+namespace json::probing {
 
 std::string probe(std::string_view kind, std::string_view input);
 
@@ -15,12 +15,10 @@ struct Case {
   std::string_view expected;
 };
 
-}  // namespace json::testing
+}  // namespace json::probing
 
 #define EXPECT_CASES(cases)                                                          \
-  for (const ::json::testing::Case& c : cases) {                                     \
-    EXPECT_EQ(::json::testing::probe(c.kind, c.input), c.expected)                   \
+  for (const ::json::probing::Case& c : cases) {                                     \
+    EXPECT_EQ(::json::probing::probe(c.kind, c.input), c.expected)                   \
         << c.kind << " reading: " << ::testing::PrintToString(std::string(c.input)); \
   }
-
-namespace json::testing {}  // namespace json::testing

@@ -11,7 +11,7 @@ namespace json {
 namespace {
 
 using namespace std::literals;
-using testing::Case;
+using probing::Case;
 
 // Every syntax message with the position it names.
 constexpr Case kSyntax[] = {
@@ -217,10 +217,10 @@ TEST(Reader, NumbersReadAsTheirKindAndRoundedCorrectly) { EXPECT_CASES(kNumbers)
 
 TEST(Reader, LongNumbersKeepTheirValue) {
   std::string huge = "1" + std::string(400, '0');
-  EXPECT_EQ(testing::probe("value", huge), "ERR number out of range at line 1 column 401");
-  EXPECT_EQ(testing::probe("value", "0." + std::string(400, '0') + "1"), "OK 0.0");
-  EXPECT_EQ(testing::probe("value", "1" + std::string(300, '0')), "OK 1e+300");
-  EXPECT_EQ(testing::probe("value", std::string(1, '1') + "." + std::string(1000, '0') + "1"), "OK 1.0");
+  EXPECT_EQ(probing::probe("value", huge), "ERR number out of range at line 1 column 401");
+  EXPECT_EQ(probing::probe("value", "0." + std::string(400, '0') + "1"), "OK 0.0");
+  EXPECT_EQ(probing::probe("value", "1" + std::string(300, '0')), "OK 1e+300");
+  EXPECT_EQ(probing::probe("value", std::string(1, '1') + "." + std::string(1000, '0') + "1"), "OK 1.0");
 }
 
 TEST(Reader, NestingStopsAtTheLimit) {
@@ -231,21 +231,21 @@ TEST(Reader, NestingStopsAtTheLimit) {
     return s;
   };
   std::string deepest = nest(127, "[", "]");
-  EXPECT_EQ(testing::probe("value", deepest), "OK " + deepest);
-  EXPECT_EQ(testing::probe("value", nest(128, "[", "]")),
+  EXPECT_EQ(probing::probe("value", deepest), "OK " + deepest);
+  EXPECT_EQ(probing::probe("value", nest(128, "[", "]")),
             "ERR recursion limit exceeded at line 1 column 128");
-  EXPECT_EQ(testing::probe("value", std::string(128, '[')),
+  EXPECT_EQ(probing::probe("value", std::string(128, '[')),
             "ERR recursion limit exceeded at line 1 column 128");
-  EXPECT_EQ(testing::probe("value", nest(128, "{\"a\":", "}")),
+  EXPECT_EQ(probing::probe("value", nest(128, "{\"a\":", "}")),
             "ERR recursion limit exceeded at line 1 column 636");
-  EXPECT_EQ(testing::probe("value", std::string(10, ' ') + std::string(200, '[')),
+  EXPECT_EQ(probing::probe("value", std::string(10, ' ') + std::string(200, '[')),
             "ERR recursion limit exceeded at line 1 column 138");
   // Skipped values count too, from the depth where they stand.
-  EXPECT_EQ(testing::probe("as ignored", nest(200, "[", "]")),
+  EXPECT_EQ(probing::probe("as ignored", nest(200, "[", "]")),
             "ERR recursion limit exceeded at line 1 column 128");
-  EXPECT_EQ(testing::probe("as ignored", nest(127, "[", "]")), "OK <ignored>");
+  EXPECT_EQ(probing::probe("as ignored", nest(127, "[", "]")), "OK <ignored>");
   // Far deeper than any stack would allow: still one message, no crash.
-  EXPECT_EQ(testing::probe("value", std::string(1000000, '[')),
+  EXPECT_EQ(probing::probe("value", std::string(1000000, '[')),
             "ERR recursion limit exceeded at line 1 column 128");
 }
 

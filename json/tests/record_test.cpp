@@ -80,7 +80,7 @@ namespace json {
 namespace {
 
 using namespace std::literals;
-using testing::Case;
+using probing::Case;
 
 // How a found value is written in "invalid type" and "invalid value".
 constexpr Case kFound[] = {

@@ -11,6 +11,9 @@
 
 namespace lock {
 
+// The lock file's name; it always sits in the current folder.
+inline constexpr std::string_view kLockFile = "tessaril.lock";
+
 // The state of a planned destination compared with what the lock recorded for it.
 enum class FileState { Absent, Unchanged, Modified };
 

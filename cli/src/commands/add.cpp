@@ -35,7 +35,7 @@ cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, const std::vector<PlannedF
   if (options.no_styles) return plan;  // nothing is read for it
   auto current_dir = fs.current_dir();
   if (!current_dir) return cli::fail(std::move(current_dir).error());
-  auto lock = lock::Lock::read(fs, *current_dir / kLockFile);
+  auto lock = lock::Lock::read(fs, *current_dir / lock::kLockFile);
   if (!lock) return cli::fail(std::move(lock).error());
   for (const PlannedFile& file : planned) {
     auto state = lock->classify(fs, file.dest);

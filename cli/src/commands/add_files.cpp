@@ -89,7 +89,7 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
                                       const registry::RegistryIndex& index, const Resolved& resolved,
                                       const ports::Path& current_dir, const CopyOptions& options) {
-  const ports::Path lock_path = current_dir / kLockFile;
+  const ports::Path lock_path = current_dir / lock::kLockFile;
   auto lock = lock::Lock::read(fs, lock_path);
   if (!lock) return cli::fail(std::move(lock).error());
   auto planned = planned_files(fs, index, resolved, options.format, options.path, current_dir);

@@ -20,7 +20,7 @@ cli::Result<void> run(ports::FileSystem& fs, ports::Registry& embedded, ports::O
   auto folder = fs.current_dir();
   if (!folder) return cli::fail(std::move(folder).error());
   // The lock is read before the index is parsed: an unreadable lock wins over everything else.
-  auto lock = lock::Lock::read(fs, *folder / "tessaril.lock");
+  auto lock = lock::Lock::read(fs, *folder / lock::kLockFile);
   if (!lock) return cli::fail(std::move(lock).error());
   auto index = registry::RegistryIndex::parse(*text);
   if (!index) return cli::fail(std::move(index).error());

@@ -95,6 +95,8 @@ std::string decide_question(const std::filesystem::path& edited_file) {
 
 std::string confirm_question(std::string_view question) { return std::string(question) + " [Y/n] "; }
 
+OsPrompt::OsPrompt() : OsPrompt(STDIN_FILENO, STDERR_FILENO) {}
+
 cli::IoResult<std::string> OsPrompt::ask(std::string_view question, std::string_view default_answer) {
   auto line = ask_line(ask_question(question, default_answer));
   if (!line) return cli::fail(std::move(line).error());

@@ -15,9 +15,6 @@
 
 namespace commands::add {
 
-// The lock file, always in the current folder.
-inline constexpr std::string_view kLockFile = "tessaril.lock";
-
 // The registry a run reads, from its --registry value: none is the built-in one, an http:// or
 // https:// URL a remote one, a release version ("0.1.0", "v0.1.0") the release's remote base,
 // anything else a local folder.

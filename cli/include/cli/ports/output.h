@@ -1,6 +1,4 @@
 #pragma once
-#include <unistd.h>
-
 #include <string_view>
 
 #include "cli/io_error.h"
@@ -16,8 +14,9 @@ class Output {
 
 class OsStdout final : public Output {
  public:
-  // Tests may point it at another descriptor; the tool always uses standard output.
-  explicit OsStdout(int fd = STDOUT_FILENO) : fd_(fd) {}
+  // The tool always uses standard output; tests may point it at another descriptor.
+  OsStdout();
+  explicit OsStdout(int fd) : fd_(fd) {}
   // Retries short and interrupted writes; a closed pipe is an error, never a signal.
   cli::IoResult<void> write_stdout(std::string_view text) override;
 

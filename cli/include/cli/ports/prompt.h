@@ -1,6 +1,4 @@
 #pragma once
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,9 +34,9 @@ std::string confirm_question(std::string_view question);
 // One per run: bytes read past an answer's line feed wait in the buffer for the next question.
 class OsPrompt final : public Prompt {
  public:
-  // Tests may use other descriptors; the tool always uses standard input and standard error.
-  explicit OsPrompt(int input_fd = STDIN_FILENO, int error_fd = STDERR_FILENO)
-      : input_fd_(input_fd), error_fd_(error_fd) {}
+  // The tool always uses standard input and standard error; tests may use other descriptors.
+  OsPrompt();
+  OsPrompt(int input_fd, int error_fd) : input_fd_(input_fd), error_fd_(error_fd) {}
 
   cli::IoResult<std::string> ask(std::string_view question, std::string_view default_answer) override;
   cli::IoResult<Decision> decide(const std::filesystem::path& edited_file) override;
