@@ -19,9 +19,9 @@ scripts/setup.sh  # the rest of the toolchain and libraries
 targets=(json_fuzz_value json_fuzz_record record_fuzz_config record_fuzz_registry record_fuzz_lock
          record_fuzz_tsconfig)
 if [ ! -f build/fuzz/build.ninja ]; then
+  # TESSARIL_FUZZ instruments every library for the fuzzer and the sanitizers; no tests here.
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DTESSARIL_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined \
-    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
+    -DTESSARIL_FUZZ=ON -DBUILD_TESTING=OFF
 fi
 cmake --build build/fuzz --target "${targets[@]}"
 # Each run's whole output goes to build/fuzz/logs/<target>.log; a crash, leak or time-out shows its
