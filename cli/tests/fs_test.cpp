@@ -128,7 +128,36 @@ INSTANTIATE_TEST_SUITE_P(
                       [](FileSystem& f, const fs::path& r) {
                         return std::string(f.exists(r / "x.json") ? "yes" : "no");
                       },
-                      "no"}),
+                      "no"},
+        SituationCase{"WriteNameEndingInSeparator", nothing,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "missing/", "x")); },
+                      "Is a directory (os error 21)"},
+        SituationCase{"WriteFolderNameEndingInSeparator", a_folder,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles/", "x")); },
+                      "Is a directory (os error 21)"},
+        SituationCase{
+            "WriteDeepBelowFile", a_file,
+            [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "tessaril.json/a/b.css", "x")); },
+            "Not a directory (os error 20)"},
+        SituationCase{"FileNameEndingInSeparatorDoesNotExist", a_file,
+                      [](FileSystem& f, const fs::path& r) {
+                        return std::string(f.exists(r / "tessaril.json/") ? "yes" : "no");
+                      },
+                      "no"},
+        SituationCase{"FolderNameEndingInSeparatorExists", a_folder,
+                      [](FileSystem& f, const fs::path& r) {
+                        return std::string(f.exists(r / "styles/") ? "yes" : "no");
+                      },
+                      "yes"},
+        SituationCase{"ReadThroughFile", a_file,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/x")); },
+                      "Not a directory (os error 20)"},
+        SituationCase{"ReadFileNameEndingInSeparator", a_file,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/")); },
+                      "Not a directory (os error 20)"},
+        SituationCase{"ReadBelowMissingFolder", nothing,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "missing/a.css")); },
+                      "No such file or directory (os error 2)"}),
     [](const testing::TestParamInfo<SituationCase>& info) { return info.param.name; });
 
 TEST(OsFs, LinkToNothingDoesNotExist) {

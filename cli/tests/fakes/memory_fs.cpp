@@ -16,6 +16,11 @@ ports::Path MemoryFs::absolute(const ports::Path& path) const {
   return full;
 }
 
+bool MemoryFs::ends_in_separator(const ports::Path& path) const {
+  const ports::Path full = (path.is_absolute() ? path : current_ / path).lexically_normal();
+  return full.filename().empty() && full.has_relative_path();
+}
+
 void MemoryFs::add_file(const ports::Path& path, std::string bytes) {
   const ports::Path full = absolute(path);
   add_dir(full.parent_path());
@@ -58,12 +63,24 @@ IoResult<void> MemoryFs::create_dir_all(const ports::Path& path) {
   return {};
 }
 
+std::optional<IoError> MemoryFs::walk_error(const ports::Path& full) const {
+  ports::Path prefix;
+  for (const ports::Path& part : full.parent_path()) {
+    prefix /= part;
+    if (files_.contains(prefix)) return IoError::from_errno(ENOTDIR);
+    if (!dirs_.contains(prefix)) return IoError::from_errno(ENOENT);
+  }
+  return std::nullopt;
+}
+
 IoResult<std::string> MemoryFs::read(const ports::Path& path) {
   const ports::Path full = absolute(path);
   if (auto failure = read_failures_.find(full); failure != read_failures_.end()) return fail(failure->second);
+  if (auto error = walk_error(full)) return fail(*error);
   if (dirs_.contains(full)) return fail(IoError::from_errno(EISDIR));
   auto found = files_.find(full);
   if (found == files_.end()) return fail(IoError::from_errno(ENOENT));
+  if (ends_in_separator(path)) return fail(IoError::from_errno(ENOTDIR));
   return found->second;
 }
 
@@ -71,9 +88,9 @@ IoResult<void> MemoryFs::write(const ports::Path& path, std::string_view bytes) 
   const ports::Path full = absolute(path);
   if (auto failure = write_failures_.find(full); failure != write_failures_.end())
     return fail(failure->second);
-  if (dirs_.contains(full)) return fail(IoError::from_errno(EISDIR));
-  if (files_.contains(full.parent_path())) return fail(IoError::from_errno(ENOTDIR));
-  if (!dirs_.contains(full.parent_path())) return fail(IoError::from_errno(ENOENT));
+  if (auto error = walk_error(full)) return fail(*error);
+  // Creating a file under a name that ends in a separator fails as for a folder.
+  if (dirs_.contains(full) || ends_in_separator(path)) return fail(IoError::from_errno(EISDIR));
   files_[full] = std::string(bytes);
   writes_.push_back({full, std::string(bytes)});
   return {};
@@ -81,7 +98,8 @@ IoResult<void> MemoryFs::write(const ports::Path& path, std::string_view bytes) 
 
 bool MemoryFs::exists(const ports::Path& path) {
   const ports::Path full = absolute(path);
-  return files_.contains(full) || dirs_.contains(full);
+  if (walk_error(full)) return false;
+  return dirs_.contains(full) || (files_.contains(full) && !ends_in_separator(path));
 }
 
 }  // namespace fakes

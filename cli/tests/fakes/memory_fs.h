@@ -43,6 +43,11 @@ class MemoryFs final : public ports::FileSystem {
 
  private:
   ports::Path absolute(const ports::Path& path) const;
+  // A name that ends in a separator can only be a folder.
+  bool ends_in_separator(const ports::Path& path) const;
+  // The error met on the way to the last part of a full path: a file where a folder belongs
+  // (not a directory) or a missing folder (not found).
+  std::optional<cli::IoError> walk_error(const ports::Path& full) const;
 
   ports::Path current_;
   std::map<ports::Path, std::string> files_;
