@@ -6,15 +6,18 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/ports/fd.h"
+#include "fakes/child_setup.h"
 #include "fakes/forked.h"
 #include "fakes/memory_fs.h"
 #include "fakes/temp_dir.h"
@@ -22,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fakes::kNobody;
+using fakes::kNogroup;
 using ports::FileSystem;
 
 mode_t mode_of(const fs::path& path) {
@@ -275,19 +280,34 @@ TEST(OsFs, FullDeviceReportsNoSpace) {
   EXPECT_EQ(written.error().display(), "No space left on device (os error 28)");
 }
 
-// A write that fails part-way, as on a full disk: the file size limit is set in a child
-// process, which reports the error's display on its standard output.
-std::string write_over_size_limit(const fs::path& path, std::size_t limit, const std::string& bytes) {
+// Who writes in a child process, and under what file size limit.
+struct ChildWriter {
+  bool as_nobody = false;                 // the unprivileged user nobody, without groups
+  std::optional<rlim_t> size_limit = {};  // with SIGXFSZ at its default action, which ends a process
+};
+
+// Writes in a forked child, so that its identity and limits stay there, and returns what the
+// write answered: "ok" or the error's display.
+std::string write_in_child(const fs::path& path, const std::string& bytes, ChildWriter writer) {
   fakes::ForkedRun run = fakes::run_forked([&] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit cap = {limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) return 3;
+    if (writer.as_nobody && !fakes::become_nobody()) return 3;
+    if (writer.size_limit) {
+      ::signal(SIGXFSZ, SIG_DFL);
+      const rlimit cap = {*writer.size_limit, *writer.size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) return 3;
+    }
     auto written = ports::OsFs().write(path, bytes);
     const std::string text = written ? "ok" : written.error().display();
     return ports::write_all(STDOUT_FILENO, text) ? 0 : 4;
   });
-  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0) << run.err;
+  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0)
+      << "wait status " << run.wait_status << ": " << run.err;
   return run.out;
+}
+
+// A write that fails part-way, as on a full disk.
+std::string write_over_size_limit(const fs::path& path, rlim_t limit, const std::string& bytes) {
+  return write_in_child(path, bytes, {.size_limit = limit});
 }
 
 TEST(OsFs, FailedWriteLeavesTheOldFileWhole) {
@@ -324,6 +344,150 @@ TEST(OsFs, WriteWithinTheLimitSucceeds) {
   dir.write("a.css", "old");
   EXPECT_EQ(write_over_size_limit(dir / "a.css", 1000, "new"), "ok");
   EXPECT_EQ(dir.read("a.css"), "new");
+}
+
+struct stat stat_of(const fs::path& path) {
+  struct stat st = {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST(OsFs, FileWithOtherNamesKeepsThem) {
+  fakes::TempDir dir;
+  dir.write("src/index.css", "old");
+  fs::create_hard_link(dir / "src/index.css", dir / "entry.css");
+  ASSERT_TRUE(ports::OsFs().write(dir / "src/index.css", "patched"));
+  EXPECT_EQ(dir.read("entry.css"), "patched");
+  EXPECT_EQ(stat_of(dir / "entry.css").st_ino, stat_of(dir / "src/index.css").st_ino);
+  EXPECT_EQ(fs::hard_link_count(dir / "entry.css"), 2u);
+  EXPECT_EQ(dir.names("src"), std::vector<std::string>{"index.css"});
+}
+
+TEST(OsFs, FileWithExtendedAttributesKeepsThem) {
+  fakes::TempDir dir;
+  dir.write("index.css", "old");
+  const std::string value = "kept";
+  ASSERT_EQ(::setxattr((dir / "index.css").c_str(), "user.origin", value.data(), value.size(), 0), 0)
+      << "user extended attributes are needed here";
+  ASSERT_TRUE(ports::OsFs().write(dir / "index.css", "patched"));
+  char read_back[16] = {};
+  EXPECT_EQ(::getxattr((dir / "index.css").c_str(), "user.origin", read_back, sizeof read_back), 4);
+  EXPECT_EQ(std::string(read_back), "kept");
+  EXPECT_EQ(dir.read("index.css"), "patched");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"index.css"});
+}
+
+TEST(OsFs, FileThatRefusesWritesGivesTheSystemsError) {
+  // Root may open it, but the kernel takes no bytes for it; nothing is tried beside it in /proc.
+  EXPECT_EQ(shown(ports::OsFs().write("/proc/version", "x")), "Input/output error (os error 5)");
+  EXPECT_EQ(write_in_child("/proc/version", "x", {.as_nobody = true}), "Permission denied (os error 13)");
+}
+
+struct Owned {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode;
+};
+
+// What an unprivileged user meets when writing a.css in a folder of the test's making.
+struct UnprivilegedCase {
+  std::string name;
+  Owned folder;
+  std::optional<Owned> file;  // none: no file there
+  std::optional<rlim_t> size_limit;
+  std::string outcome;
+  std::optional<std::string> content_after;  // none: no file there
+};
+
+TEST(OsFs, UnprivilegedWritesFollowTheFileSystemsRules) {
+  const Owned users_folder = {kNobody, kNogroup, 0755};
+  const Owned roots_folder = {0, 0, 0755};
+  const Owned shared_folder = {0, 0, 0777};
+  const Owned sticky_folder = {0, 0, 01777};
+  const std::string bytes = "new content";
+  const std::string refused = "Permission denied (os error 13)";
+  const std::string too_large = "File too large (os error 27)";
+  const Owned own_file = {kNobody, kNogroup, 0640};
+  const Owned roots_file = {0, 0, 0666};
+  const Owned own_read_only = {kNobody, kNogroup, 0444};
+  const Owned own_other_group = {kNobody, 0, 0664};
+  const std::vector<UnprivilegedCase> cases = {
+      {"read-only file in the user's folder", users_folder, own_read_only, {}, refused, "old"},
+      {"own file in the user's folder", users_folder, own_file, {}, "ok", bytes},
+      {"own file in a folder the user may not write", roots_folder, own_file, {}, "ok", bytes},
+      {"another user's file in a shared folder", shared_folder, roots_file, {}, "ok", bytes},
+      {"another user's file in a sticky folder", sticky_folder, roots_file, {}, "ok", bytes},
+      {"own file of a group the user is not in", shared_folder, own_other_group, {}, "ok", bytes},
+      {"own file over the size limit", users_folder, own_file, 4, too_large, "old"},
+      {"new file in a folder the user may not write", roots_folder, {}, {}, refused, {}},
+      {"new file over the size limit", users_folder, {}, 4, too_large, {}},
+  };
+  fakes::TempDir dir;
+  fs::permissions(dir.path(), fs::perms(0755));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const UnprivilegedCase& c = cases[i];
+    const fs::path folder = dir / std::to_string(i);
+    fs::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.folder.uid, c.folder.gid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder.mode), 0);
+    if (c.file) {
+      dir.write(folder / "a.css", "old");
+      ASSERT_EQ(::chown((folder / "a.css").c_str(), c.file->uid, c.file->gid), 0);
+      ASSERT_EQ(::chmod((folder / "a.css").c_str(), c.file->mode), 0);
+    }
+
+    EXPECT_EQ(write_in_child(folder / "a.css", bytes, {.as_nobody = true, .size_limit = c.size_limit}),
+              c.outcome)
+        << c.name;
+
+    if (!c.content_after) {
+      EXPECT_TRUE(dir.names(folder).empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(dir.read(folder / "a.css"), *c.content_after) << c.name;
+    EXPECT_EQ(dir.names(folder), std::vector<std::string>{"a.css"}) << c.name;
+    const struct stat st = stat_of(folder / "a.css");
+    EXPECT_EQ(st.st_uid, c.file->uid) << c.name;
+    EXPECT_EQ(st.st_gid, c.file->gid) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.file->mode) << c.name;
+  }
+}
+
+TEST(OsFs, EndingSignalDuringAWriteRemovesTheTemporaryFile) {
+  const struct {
+    int signal;
+    bool file_exists;
+    bool ignored;  // as under nohup
+  } cases[] = {
+      {SIGINT, true, false},
+      {SIGTERM, true, false},
+      {SIGHUP, false, false},
+      {SIGHUP, true, true},
+  };
+  for (const auto& c : cases) {
+    const std::string label = std::string(strsignal(c.signal)) + (c.ignored ? " ignored" : "");
+    fakes::TempDir dir;
+    if (c.file_exists) dir.write("a.css", "old");
+    fakes::ForkedRun run = fakes::run_forked([&] {
+      ::signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
+      ports::OsFs os;
+      if (!fakes::signal_on_new_file(dir.path(), c.signal)) return 3;
+      return os.write(dir / "a.css", "new") ? 0 : 4;
+    });
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0) << label << run.err;
+      EXPECT_EQ(dir.read("a.css"), "new") << label;
+      continue;
+    }
+    EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == c.signal)
+        << label << ": wait status " << run.wait_status << " " << run.err;
+    if (c.file_exists) {
+      EXPECT_EQ(dir.read("a.css"), "old") << label;
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"a.css"}) << label;
+    } else {
+      EXPECT_TRUE(dir.names().empty()) << label;
+    }
+  }
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ TEST(OsProcessRunner, ChildGetsTheDefaultSigpipeBack) {
   EXPECT_EQ(run_shell("kill -PIPE $$"), "`sh` exited with signal: 13 (SIGPIPE)");
 }
 
+TEST(OsProcessRunner, ChildGetsTheDefaultSigxfszBack) {
+  // Like the tool, the forked copy of this process ignores SIGXFSZ while the child starts.
+  fakes::ForkedRun run = fakes::run_forked([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const std::string ended = run_shell("kill -XFSZ $$; exit 0");
+    return ended.starts_with("`sh` exited with signal: 25 (SIGXFSZ)") ? 0 : 1;
+  });
+  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0) << run.wait_status;
+}
+
 TEST(OsProcessRunner, ChildOutputGoesToStandardError) {
   fakes::TempDir dir;
   fakes::ForkedRun run = fakes::run_forked([&] {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "fakes/child_setup.h"
+#include "fakes/forked.h"
 #include "harness.h"
 
 namespace {
@@ -60,6 +67,69 @@ TEST_F(Theme, AMissingFolderIsAnIoError) {
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "tessaril: No such file or directory (os error 2)\n");
   EXPECT_EQ(folder.names(), std::vector<std::string>{});
+}
+
+TEST_F(Theme, AFileTheSystemRefusesGivesItsError) {
+  const e2e::Outcome o = run({.args = {"theme", "--brand", "#236ce1", "--out", "/proc/version"}});
+  EXPECT_EQ(o.status, 4);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "tessaril: Input/output error (os error 5)\n");
+}
+
+// Runs `theme` writing theme.css in the folder from a forked child that first applies
+// `prepare`, for what the harness cannot set up: limits, identity, signals.
+fakes::ForkedRun run_theme_after(const std::filesystem::path& folder, const std::function<bool()>& prepare) {
+  return fakes::run_forked([&] {
+    if (!prepare() || ::chdir(folder.c_str()) != 0) return 125;
+    const char* argv[] = {TESSARIL_EXE, "theme", "--brand", "#236ce1", "--out", "theme.css", nullptr};
+    ::execv(argv[0], const_cast<char**>(argv));
+    return 126;
+  });
+}
+
+TEST_F(Theme, ARunOverTheFileSizeLimitKeepsTheOldFile) {
+  folder.write("theme.css", "old");
+  const fakes::ForkedRun run = run_theme_after(folder.path(), [] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit cap = {100, 100};
+    return ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
+  });
+  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 4) << run.wait_status;
+  EXPECT_EQ(run.err, "tessaril: File too large (os error 27)\n");
+  EXPECT_EQ(folder.read("theme.css"), "old");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
+}
+
+TEST_F(Theme, AnInterruptedRunKeepsTheOldFile) {
+  folder.write("theme.css", "old");
+  const fakes::ForkedRun run = run_theme_after(folder.path(), [&] {
+    ::signal(SIGINT, SIG_DFL);
+    return fakes::signal_on_new_file(folder.path(), SIGINT);
+  });
+  EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == SIGINT)
+      << run.wait_status << " " << run.err;
+  EXPECT_EQ(folder.read("theme.css"), "old");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
+}
+
+TEST_F(Theme, AnUnprivilegedUserFollowsThePermissionBits) {
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+  folder.write("theme.css", "old");
+  ASSERT_EQ(::chown(folder.path().c_str(), fakes::kNobody, fakes::kNogroup), 0);
+  ASSERT_EQ(::chown((folder / "theme.css").c_str(), fakes::kNobody, fakes::kNogroup), 0);
+  std::filesystem::permissions(folder / "theme.css", std::filesystem::perms(0444));
+  const fakes::ForkedRun refused = run_theme_after(folder.path(), fakes::become_nobody);
+  EXPECT_TRUE(WIFEXITED(refused.wait_status) && WEXITSTATUS(refused.wait_status) == 4) << refused.wait_status;
+  EXPECT_EQ(refused.err, "tessaril: Permission denied (os error 13)\n");
+  EXPECT_EQ(folder.read("theme.css"), "old");
+
+  // A writable file in a folder the user may not write is written.
+  ASSERT_EQ(::chown(folder.path().c_str(), 0, 0), 0);
+  std::filesystem::permissions(folder / "theme.css", std::filesystem::perms(0644));
+  const fakes::ForkedRun written = run_theme_after(folder.path(), fakes::become_nobody);
+  EXPECT_TRUE(WIFEXITED(written.wait_status) && WEXITSTATUS(written.wait_status) == 0) << written.err;
+  EXPECT_EQ(folder.read("theme.css"), e2e::source_file("tests/e2e/expected/theme-236ce1.css"));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 #include "cli/ports/fs.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <random>
+#include <string>
 
 #include "cli/ports/fd.h"
 
@@ -27,10 +33,137 @@ constexpr int kTemporaryNameTries = 64;
 // Room for the temporary file's prefix and suffix within the 255-byte name limit.
 constexpr std::size_t kMaxNameInTemporary = 200;
 constexpr std::string_view kNameAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+// The signals that end a run from outside: each removes a pending temporary file first.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
-struct TemporaryFile {
-  Path path;
-  UniqueFd fd;
+// The temporary file that a replacement has made and not yet renamed or removed. A signal
+// handler can only use what was prepared before it ran, so the path waits here as plain bytes;
+// the tool has one thread and makes one temporary file at a time.
+char pending_temporary[PATH_MAX];
+volatile sig_atomic_t temporary_pending = 0;
+
+extern "C" void remove_pending_temporary_and_end(int signal) {
+  // Only async-signal-safe calls from here on.
+  if (temporary_pending) ::unlink(pending_temporary);
+  struct sigaction usual = {};
+  usual.sa_handler = SIG_DFL;
+  ::sigaction(signal, &usual, nullptr);
+  // The signal is blocked while its handler runs; it ends the process as soon as this returns.
+  ::raise(signal);
+}
+
+void ready_process_for_replacing() {
+  // Over the file size limit a write should fail like any other, not end the run.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+  struct sigaction cleanup = {};
+  cleanup.sa_handler = remove_pending_temporary_and_end;
+  sigemptyset(&cleanup.sa_mask);
+  for (int signal : kEndingSignals) sigaddset(&cleanup.sa_mask, signal);
+  for (int signal : kEndingSignals) {
+    // A signal the user ignores (nohup) stays ignored, and a handler set up by others stays.
+    struct sigaction current;
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      ::sigaction(signal, &cleanup, nullptr);
+  }
+}
+
+// Holds back the ending signals while a temporary file and its record change together.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kEndingSignals) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// One generator per process: seeding from the system's entropy costs far more than a name.
+std::string random_suffix() {
+  static std::mt19937_64 generator = [] {
+    std::random_device entropy;
+    return std::mt19937_64((std::uint64_t{entropy()} << 32) | entropy());
+  }();
+  std::uniform_int_distribution<std::size_t> pick(0, kNameAlphabet.size() - 1);
+  std::string suffix(8, ' ');
+  for (char& c : suffix) c = kNameAlphabet[pick(generator)];
+  return suffix;
+}
+
+// A new, empty file beside a target, created as a new file would be (0666 less the umask, the
+// folder's default group and access list). It is removed again unless renamed over the target,
+// also when an ending signal stops the run first.
+class PendingTemporary {
+ public:
+  PendingTemporary() = default;
+  ~PendingTemporary() {
+    if (!fd_.valid() && path_.empty()) return;
+    fd_.reset();
+    EndingSignalsHeld held;
+    ::unlink(path_.c_str());
+    temporary_pending = 0;
+  }
+  PendingTemporary(const PendingTemporary&) = delete;
+  PendingTemporary& operator=(const PendingTemporary&) = delete;
+
+  IoResult<void> create_beside(const Path& target) {
+    const std::string name = target.filename().native().substr(0, kMaxNameInTemporary);
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+      Path candidate = target.parent_path() / ("." + name + ".tmp-" + random_suffix());
+      if (candidate.native().size() >= sizeof pending_temporary)
+        return fail(IoError::from_errno(ENAMETOOLONG));
+      EndingSignalsHeld held;
+      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return fail(last_os_error());
+      }
+      std::memcpy(pending_temporary, candidate.c_str(), candidate.native().size() + 1);
+      temporary_pending = 1;
+      fd_.reset(fd);
+      path_ = std::move(candidate);
+      return {};
+    }
+    return fail(IoError::from_errno(EEXIST));
+  }
+
+  // Gives the temporary file the owner, group and permission bits of the file it replaces;
+  // false when the system keeps any of them from it (another user's file, a group the writer is
+  // not in), as the replacement would then show.
+  bool take_identity_of(const struct stat& replaced) {
+    const int fd = fd_.get();
+    // The owner first: changing it clears the set-user-ID and set-group-ID bits.
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) return false;
+    if (::fchmod(fd, replaced.st_mode & 07777) != 0) return false;
+    struct stat now;
+    return ::fstat(fd, &now) == 0 && now.st_uid == replaced.st_uid && now.st_gid == replaced.st_gid &&
+           (now.st_mode & 07777) == (replaced.st_mode & 07777);
+  }
+
+  IoResult<void> fill(std::string_view bytes) {
+    if (auto written = write_all(fd_.get(), bytes); !written) return written;
+    return fd_.close();
+  }
+
+  IoResult<void> rename_over(const Path& target) {
+    EndingSignalsHeld held;
+    if (::rename(path_.c_str(), target.c_str()) != 0) return fail(last_os_error());
+    temporary_pending = 0;
+    path_.clear();
+    return {};
+  }
+
+ private:
+  Path path_;
+  UniqueFd fd_;
 };
 
 IoResult<std::string> read_link(const Path& link) {
@@ -62,56 +195,77 @@ IoResult<Path> final_target(Path path) {
   return fail(IoError::from_errno(ELOOP));
 }
 
-std::string random_suffix(std::random_device& random) {
-  std::uniform_int_distribution<std::size_t> pick(0, kNameAlphabet.size() - 1);
-  std::string suffix(8, ' ');
-  for (char& c : suffix) c = kNameAlphabet[pick(random)];
-  return suffix;
-}
-
-// A new, empty file beside the target, created as a new file would be (0666 less the umask).
-IoResult<TemporaryFile> create_temporary_beside(const Path& target) {
-  const std::string name = target.filename().native().substr(0, kMaxNameInTemporary);
-  std::random_device random;
-  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    Path candidate = target.parent_path() / ("." + name + ".tmp-" + random_suffix(random));
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return TemporaryFile{std::move(candidate), UniqueFd(fd)};
-    if (errno != EEXIST) return fail(last_os_error());
+// Whether the system ran out of something. Writing in place instead could then only truncate
+// the old file and fail as well, so such an error is the write's own.
+bool out_of_resources(const IoError& error) {
+  switch (error.os_code()) {
+    case ENOSPC:
+    case EDQUOT:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case EIO: return true;
+    default: return false;
   }
-  return fail(IoError::from_errno(EEXIST));
 }
 
-IoResult<void> fill_and_rename(TemporaryFile& temporary, const Path& target, std::string_view bytes,
-                               const std::optional<struct stat>& replaced) {
-  const int fd = temporary.fd.get();
-  if (replaced) {
-    if (::fchmod(fd, replaced->st_mode & 0777) != 0) return fail(last_os_error());
-    // Keeping the owner only works for root or the owner; otherwise the file becomes the writer's.
-    [[maybe_unused]] int kept = ::fchown(fd, replaced->st_uid, replaced->st_gid);
+enum class Replaced { yes, no };
+
+// Writes the bytes to a temporary file beside target and renames it over target. Where the
+// result would differ from writing in place (the folder refuses a new name, the replaced file's
+// owner, group or mode cannot be kept, the target cannot be renamed over) nothing is changed and
+// the answer is Replaced::no. A failure to write the bytes is returned with the target as it was.
+IoResult<Replaced> replace_whole(const Path& target, std::string_view bytes, const struct stat* replaced) {
+  PendingTemporary temporary;
+  if (auto made = temporary.create_beside(target); !made) {
+    if (out_of_resources(made.error())) return fail(std::move(made).error());
+    return Replaced::no;
   }
-  if (auto written = write_all(fd, bytes); !written) return written;
-  if (auto closed = temporary.fd.close(); !closed) return closed;
-  if (::rename(temporary.path.c_str(), target.c_str()) != 0) return fail(last_os_error());
-  return {};
+  if (replaced && !temporary.take_identity_of(*replaced)) return Replaced::no;
+  if (auto filled = temporary.fill(bytes); !filled) return fail(std::move(filled).error());
+  if (auto renamed = temporary.rename_over(target); !renamed) {
+    if (out_of_resources(renamed.error())) return fail(std::move(renamed).error());
+    return Replaced::no;
+  }
+  return Replaced::yes;
 }
 
-// Replaces the regular file at target (or creates it) so that it never holds partial content.
-IoResult<void> replace_whole(const Path& target, std::string_view bytes,
-                             const std::optional<struct stat>& replaced) {
-  auto temporary = create_temporary_beside(target);
-  if (!temporary) return fail(std::move(temporary).error());
-  auto outcome = fill_and_rename(*temporary, target, bytes, replaced);
-  if (!outcome) ::unlink(temporary->path.c_str());
-  return outcome;
+// Other names, access lists and user attributes belong to the file itself; a new file would not
+// have them. Security labels are the system's and are given to a new file by the same rules.
+bool has_more_than_its_content(int fd, const struct stat& st) {
+  if (st.st_nlink != 1) return true;
+  const ssize_t size = ::flistxattr(fd, nullptr, 0);
+  if (size <= 0) return false;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t listed = ::flistxattr(fd, names.data(), names.size());
+  // The list grew in between, so it has names.
+  if (listed < 0) return true;
+  std::string_view rest(names.data(), static_cast<std::size_t>(listed));
+  while (!rest.empty()) {
+    if (!rest.starts_with("security.")) return true;
+    const std::size_t end = rest.find('\0');
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return false;
 }
 
-// Terminals, pipes and devices cannot be replaced, only written.
+// What the system defines as writing a file: open it, creating or truncating, then write.
 IoResult<void> write_in_place(const Path& path, std::string_view bytes) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
   if (!fd.valid()) return fail(last_os_error());
   if (auto written = write_all(fd.get(), bytes); !written) return written;
   return fd.close();
+}
+
+// Nothing at path, or a link to nothing: a new file at the end of the links.
+IoResult<void> create(const Path& path, std::string_view bytes) {
+  if (auto target = final_target(path)) {
+    auto replaced = replace_whole(*target, bytes, nullptr);
+    if (!replaced) return fail(std::move(replaced).error());
+    if (*replaced == Replaced::yes) return {};
+  }
+  return write_in_place(path, bytes);
 }
 
 // One folder; one that already exists counts as made.
@@ -124,6 +278,8 @@ IoResult<void> make_dir(const Path& path) {
 }
 
 }  // namespace
+
+OsFs::OsFs() { ready_process_for_replacing(); }
 
 IoResult<Path> OsFs::current_dir() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
@@ -162,22 +318,33 @@ IoResult<std::string> OsFs::read(const Path& path) {
 }
 
 IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
-  // A name that ends in a separator has no file name to put a temporary file beside; the
-  // system's own open says why it cannot be written.
+  // A name that ends in a separator names no file; the system's own open says why.
   if (path.filename().empty()) return write_in_place(path, bytes);
+  // Opened without truncating, so that a file this process may not write is refused with the
+  // system's own error before anything changes.
+  UniqueFd existing(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!existing.valid()) {
+    if (errno == ENOENT) return create(path, bytes);
+    return fail(last_os_error());
+  }
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return fail(last_os_error());
-    // Nothing there (or a link to nothing): a new file at the end of the links.
+  if (::fstat(existing.get(), &st) != 0) return fail(last_os_error());
+  // Terminals, pipes and devices cannot be replaced, only written.
+  if (!S_ISREG(st.st_mode)) {
+    if (auto written = write_all(existing.get(), bytes); !written) return written;
+    return existing.close();
+  }
+  const bool replaceable = !has_more_than_its_content(existing.get(), st);
+  // Closed before any rename: some network file systems keep an open file's old name around.
+  existing.reset();
+  if (replaceable) {
     auto target = final_target(path);
     if (!target) return fail(std::move(target).error());
-    return replace_whole(*target, bytes, std::nullopt);
+    auto replaced = replace_whole(*target, bytes, &st);
+    if (!replaced) return fail(std::move(replaced).error());
+    if (*replaced == Replaced::yes) return {};
   }
-  // A folder fails here with the system's own error.
-  if (!S_ISREG(st.st_mode)) return write_in_place(path, bytes);
-  auto target = final_target(path);
-  if (!target) return fail(std::move(target).error());
-  return replace_whole(*target, bytes, st);
+  return write_in_place(path, bytes);
 }
 
 bool OsFs::exists(const Path& path) {

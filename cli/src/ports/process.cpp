@@ -62,10 +62,12 @@ class SpawnSetup {
     // The child's output is progress for the user, not the tool's result.
     if (int e = ::posix_spawn_file_actions_adddup2(&actions_, STDERR_FILENO, STDOUT_FILENO)) return e;
     if (int e = ::posix_spawn_file_actions_addchdir_np(&actions_, working_dir.c_str())) return e;
-    // The tool ignores SIGPIPE for itself; the child gets the usual behaviour back.
+    // The tool ignores SIGPIPE and SIGXFSZ for itself; the child gets the usual behaviour back.
+    // Signals the tool handles go back to theirs at exec, and the ones the user ignores stay so.
     sigset_t defaults, mask;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     sigemptyset(&mask);
     if (int e = ::posix_spawnattr_setsigdefault(&attributes_, &defaults)) return e;
     if (int e = ::posix_spawnattr_setsigmask(&attributes_, &mask)) return e;

@@ -1,0 +1,18 @@
+#include "fakes/child_setup.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
+
+namespace fakes {
+
+bool become_nobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0;
+}
+
+bool signal_on_new_file(const std::filesystem::path& folder, int signal) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  return fd >= 0 && ::fcntl(fd, F_SETSIG, signal) == 0 && ::fcntl(fd, F_NOTIFY, DN_CREATE) == 0;
+}
+
+}  // namespace fakes

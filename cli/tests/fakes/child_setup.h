@@ -1,0 +1,20 @@
+#pragma once
+// Settings for a forked child (see forked.h) before it runs a write or becomes the tool.
+#include <sys/types.h>
+
+#include <filesystem>
+
+namespace fakes {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// Drops root: the user nobody, its group, no supplementary groups. False when refused.
+bool become_nobody();
+
+// Has the system send the signal to this process as soon as a file appears in the folder
+// (dnotify), which is while a write has its temporary file there: the same moment every run.
+// The notice outlives an exec. False when it cannot be set up.
+bool signal_on_new_file(const std::filesystem::path& folder, int signal);
+
+}  // namespace fakes
