@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace morvane::color {
@@ -87,9 +89,114 @@ INSTANTIATE_TEST_SUITE_P(Rejected, CssRejected,
                                          "rgb(. 2 3)", "rgb(1e 2 3)", "rgb(nan 0 0)", "rgb(inf 0 0)",
                                          "rgb(1 2 3 / 1e40)", "rgb(1 2 3 / 90deg)", "hsl(10% 50% 50%)",
                                          "hsl(1e38turn 50% 50%)", "lab(50 1e38 0)", "color(srgb 1 0 0)",
-                                         "foo(1 2 3)", "rgb(1 2 (3))",
+                                         "foo(1 2 3)", "(1 2 3)", "rgb(1 2 (3))",
                                          "r\xC3\xA9"
                                          "d"));
+
+// Six-digit hex of the parsed channels, each clipped and rounded to the nearest byte.
+std::string hex_of(Rgb rgb) {
+  char text[8];
+  const auto byte = [](float x) {
+    return static_cast<int>(std::lround(x < 0 ? 0 : (x > 1 ? 1 : x) * 255.0f));
+  };
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(rgb.r), byte(rgb.g), byte(rgb.b));
+  return text;
+}
+
+struct Hex {
+  std::string text;
+  std::string expected;
+};
+
+class CssHex : public testing::TestWithParam<Hex> {};
+
+TEST_P(CssHex, GivesThisHex) {
+  const auto parsed = css::parse(GetParam().text);
+  ASSERT_TRUE(parsed.has_value()) << GetParam().text;
+  EXPECT_EQ(hex_of(*parsed), GetParam().expected) << GetParam().text;
+}
+
+// Expected values worked out from the origin's channels with the textbook conversions.
+INSTANTIATE_TEST_SUITE_P(
+    Relative, CssHex,
+    testing::Values(
+        Hex{"rgb(from red r g b)", "#ff0000"}, Hex{"rgb(from red b g r)", "#0000ff"},
+        Hex{"RGBA(FROM RED B G R)", "#0000ff"}, Hex{"hsl(from #236ce1 calc(h + 180) s l)", "#e19823"},
+        Hex{"oklch(from red l 0 h)", "#888888"}, Hex{"hwb(from #bad455 calc(h + 35) w b)", "#70d455"},
+        Hex{"hsl(from purple h s l / 0.5)", "#800080"},
+        Hex{"hwb(from rgb(from rgb(100% 0% 50%) r g 75) calc(h+25) w b)", "#ff1f00"},
+        Hex{"rgb(from #236ce1 calc(r * 2) calc(g - 8) calc(b / 5))", "#46642d"},
+        Hex{"rgb(from #102030 calc((r + 16) * 2) g calc(b / (2 + 1)))", "#402010"},
+        Hex{"rgb(from red calc(calc(r / 5) - (10 - 5)) 0 0)", "#2e0000"},
+        Hex{"rgb(from red calc( r*0.4 + -2.5e1 ) 0 0)", "#4d0000"}, Hex{"rgb(from red 10 r 2e1)", "#0aff14"},
+        Hex{"rgb(from red r 40% none)", "#ff6600"}, Hex{"hsl(from red 240deg s l)", "#0000ff"},
+        Hex{"hsl( from\tred h s l )", "#ff0000"}, Hex{"rgb(from #ff000080 calc(alpha * 255) 0 0)", "#800000"},
+        Hex{"rgb(from transparent calc(alpha * 255 + 10) 0 0)", "#0a0000"},
+        Hex{"rgb(from rgb(from #ff000080 r g b) calc(alpha * 255) 0 0)", "#800000"},
+        Hex{"rgb(from rgb(from #ff000080 r g b / 0.25) calc(alpha * 100) 0 0)", "#190000"},
+        Hex{"rgb(from red r g b/calc(alpha / 2))", "#ff0000"}, Hex{"rgb(from 236ce1 r g b)", "#236ce1"},
+        Hex{"hsl(from #236ce1 h s l)", "#236ce1"}, Hex{"hwb(from #236ce1 h calc(w + 20) b)", "#568be1"},
+        Hex{"hsv(from #236ce1 h s v)", "#236ce1"},
+        Hex{"hsva(from #236ce1 calc(h + 90) calc(s / 2) v)", "#e182d6"},
+        Hex{"lab(from #236ce1 l a b)", "#236ce1"}, Hex{"lch(from #236ce1 l c h)", "#236ce1"},
+        Hex{"lab(from #236ce1 calc(l + 10) calc(a * -1) b)", "#0092fe"},
+        Hex{"lch(from #236ce1 l c calc(h + 180))", "#6e7300"}, Hex{"oklab(from #236ce1 l a b)", "#236ce1"},
+        Hex{"oklab(from #236ce1 calc(l - 0.1) a calc(b / 2))", "#25598c"},
+        Hex{"oklch(from #236ce1 l c calc(h - 120))", "#1c8c00"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    HsvAndHwba, CssHex,
+    testing::Values(Hex{"hsv(210 60% 80%)", "#528fcc"}, Hex{"hsv(210, 60, 80)", "#528fcc"},
+                    Hex{"HSVA(210deg 60% 80% / 0.5)", "#528fcc"}, Hex{"hsva(0, 100%, 100%, 0.5)", "#ff0000"},
+                    Hex{"hsv(0 0% 100%)", "#ffffff"}, Hex{"hsv(90 100% 0%)", "#000000"},
+                    Hex{"hwba(120, 20%, 40%, 0.5)", "#339933"}, Hex{"hwba(120 20 40)", "#339933"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Relative, CssRejected,
+    testing::Values("rgb(from red x g b)", "rgb(from red h s l)", "oklab(from red l c h)",
+                    "hsv(from red h s l)", "rgb(from red r g b / h)", "rgb(from red calc(r + 1 g b)",
+                    "rgb(from red calc(r + 1) g b", "rgb(from red r g b))", "rgb(from red calc(r)) g b)",
+                    "rgb(from red calc(r / 0) g b)", "rgb(from red calc(r / (g - g)) g b)",
+                    "rgb(from red r g b / calc(alpha / 0))", "rgb(from r g b)", "rgb(from)", "rgb(from )",
+                    "rgb(from / 1)", "rgb(from nosuchcolour r g b)", "rgb(from rgb(1 2) r g b)",
+                    "rgb(from red r g)", "rgb(from red r g b b)", "rgb(from red, r, g, b)",
+                    "rgb(from red r g b / alpha / alpha)", "rgb(from red r g b /)", "rgb(from red r / g b)",
+                    "rgb(fromred r g b)", "rgb(from red calc() g b)", "rgb(from red calc(r +) g b)",
+                    "rgb(from red calc(r g) g b)", "rgb(from red calc(- r) g b)",
+                    "rgb(from red calc(r + 10deg) g b)", "rgb(from red calc(r * 50%) g b)",
+                    "rgb(from red calc(r * 2.) g b)", "rgb(from red (r) g b)", "rgb(from red calc (r) g b)",
+                    "rgb(from red calc(1e38 * 10) g b)", "rgb(from red calc(r * 1e39) g b)",
+                    "rgb(from red calc(1 / (1e38 * 10)) g b)", "hsl(from red 10% s l)",
+                    "rgb(from red 10deg g b)", "rgb(from red r g b / 90deg)"));
+
+// Nesting is bounded: 32 levels of parentheses read, 33 do not, and a text nested far deeper
+// is turned down without exhausting the stack.
+std::string nested_origin(int levels) {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += "rgb(from ";
+  text += "rgb(255 0 0)";
+  for (int i = 1; i < levels; ++i) text += " r g b)";
+  return text;
+}
+
+std::string nested_calc(int levels) {
+  return "rgb(from red calc(" + std::string(levels - 2, '(') + "r" + std::string(levels - 2, ')') + ") g b)";
+}
+
+TEST(CssNesting, ReadsUpToThirtyTwoLevelsOfParentheses) {
+  ASSERT_TRUE(css::parse(nested_origin(32)).has_value());
+  EXPECT_EQ(hex_of(*css::parse(nested_origin(32))), "#ff0000");
+  EXPECT_FALSE(css::parse(nested_origin(33)).has_value());
+  ASSERT_TRUE(css::parse(nested_calc(32)).has_value());
+  EXPECT_EQ(hex_of(*css::parse(nested_calc(32))), "#ff0000");
+  EXPECT_FALSE(css::parse(nested_calc(33)).has_value());
+}
+
+TEST(CssNesting, TurnsDownHostileDepths) {
+  EXPECT_FALSE(css::parse(nested_origin(200000)).has_value());
+  EXPECT_FALSE(css::parse(nested_calc(1000000)).has_value());
+  EXPECT_FALSE(css::parse(std::string(1000000, '(')).has_value());
+}
 
 }  // namespace
 }  // namespace morvane::color

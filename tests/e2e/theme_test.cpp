@@ -61,6 +61,33 @@ TEST_F(Theme, AnInvalidColourNeitherCreatesNorChangesTheFile) {
   EXPECT_EQ(folder.read("theme.css"), "mine");
 }
 
+TEST_F(Theme, ARelativeBrandColourGivesTheThemeOfTheColourItWorksOut) {
+  const e2e::Outcome relative =
+      run({.args = {"theme", "--brand", "rgb(from red b g r)", "--out", "relative.css"}});
+  EXPECT_EQ(relative.status, 0) << relative.err;
+  const e2e::Outcome blue = run({.args = {"theme", "--brand", "blue", "--out", "blue.css"}});
+  EXPECT_EQ(blue.status, 0) << blue.err;
+  EXPECT_EQ(folder.read("relative.css"), folder.read("blue.css"));
+
+  const e2e::Outcome nested =
+      run({.args = {"theme", "--brand", "hwb(from rgb(from rgb(100% 0% 50%) r g 75) calc(h+25) w b)", "--out",
+                    "n.css"}});
+  EXPECT_EQ(nested.status, 0) << nested.err;
+  EXPECT_EQ(nested.err, "");
+}
+
+TEST_F(Theme, ABrandColourNestedBeyondReasonIsAnInvalidColour) {
+  std::string brand;
+  for (int i = 0; i < 5000; ++i) brand += "rgb(from ";
+  brand += "red";
+  for (int i = 0; i < 5000; ++i) brand += " r g b)";
+  const e2e::Outcome o = run({.args = {"theme", "--brand", brand, "--out", "theme.css"}});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "tessaril: invalid colour '" + brand + "'\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "theme.css"));
+}
+
 TEST_F(Theme, AMissingFolderIsAnIoError) {
   const e2e::Outcome o = run({.args = {"theme", "--brand", "#236ce1", "--out", "missing/theme.css"}});
   EXPECT_EQ(o.status, 4);

@@ -1,5 +1,6 @@
 #include "morvane/color/css.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -73,6 +74,12 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
+// A colour as read: gamma-encoded sRGB and the alpha that a relative colour can refer to.
+struct Parsed {
+  Rgb rgb;
+  float alpha = 1.0f;
+};
+
 Rgb from_bytes(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f};
 }
@@ -83,8 +90,8 @@ int hex_digit(char c) {
   return -1;
 }
 
-// 3, 4, 6 or 8 lowercase hexadecimal digits; short digits are doubled, alpha is dropped.
-std::optional<Rgb> parse_hex(std::string_view digits) {
+// 3, 4, 6 or 8 lowercase hexadecimal digits; short digits are doubled.
+std::optional<Parsed> parse_hex(std::string_view digits) {
   if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8) {
     return std::nullopt;
   }
@@ -94,11 +101,18 @@ std::optional<Rgb> parse_hex(std::string_view digits) {
     if (value < 0) return std::nullopt;
     values[i] = static_cast<std::uint32_t>(value);
   }
-  if (digits.size() <= 4) return from_bytes(values[0] * 17, values[1] * 17, values[2] * 17);
-  return from_bytes(values[0] * 16 + values[1], values[2] * 16 + values[3], values[4] * 16 + values[5]);
+  if (digits.size() <= 4) {
+    const float alpha = digits.size() == 4 ? static_cast<float>(values[3] * 17) / 255.0f : 1.0f;
+    return Parsed{from_bytes(values[0] * 17, values[1] * 17, values[2] * 17), alpha};
+  }
+  const float alpha = digits.size() == 8 ? static_cast<float>(values[6] * 16 + values[7]) / 255.0f : 1.0f;
+  return Parsed{
+      from_bytes(values[0] * 16 + values[1], values[2] * 16 + values[3], values[4] * 16 + values[5]), alpha};
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
 
 std::size_t skip_digits(std::string_view text, std::size_t i) {
   while (i < text.size() && is_digit(text[i])) ++i;
@@ -144,6 +158,11 @@ std::optional<float> parse_number(std::string_view text) {
   }
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<float> finite(float x) {
+  if (!std::isfinite(x)) return std::nullopt;
+  return x;
 }
 
 enum class Kind { Number, Percent, Angle, None };
@@ -220,6 +239,17 @@ std::optional<float> amount(Component c, float full) {
   return std::nullopt;
 }
 
+// The alpha argument: 0..1 or a percentage, clamped to 0..1.
+std::optional<float> opacity(Component c) {
+  switch (c.kind) {
+    case Kind::Number: return clamp_unit(c.value);
+    case Kind::Percent: return clamp_unit(c.value / 100.0f);
+    case Kind::None: return 0.0f;
+    case Kind::Angle: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::optional<float> non_negative(std::optional<float> x) {
   if (x && *x < 0.0f) return 0.0f;
   return x;
@@ -245,17 +275,29 @@ std::optional<Rgb> from_hsl(const Components& c) {
   return hsl_to_srgb(*h, *s, *l);
 }
 
+// Whiteness and blackness as fractions 0..1.
+Rgb hwb_to_srgb(float h, float w, float b) {
+  const float total = w + b;
+  if (total >= 1.0f) {
+    const float gray = w / total;
+    return Rgb{gray, gray, gray};
+  }
+  const Rgb pure = hsl_to_srgb(h, 1.0f, 0.5f);
+  const float span = (1.0f - w) - b;
+  return Rgb{pure.r * span + w, pure.g * span + w, pure.b * span + w};
+}
+
 std::optional<Rgb> from_hwb(const Components& c) {
   const auto h = hue(c[0]), w = fraction(c[1]), b = fraction(c[2]);
   if (!h || !w || !b) return std::nullopt;
-  const float total = *w + *b;
-  if (total >= 1.0f) {
-    const float gray = *w / total;
-    return Rgb{gray, gray, gray};
-  }
-  const Rgb pure = hsl_to_srgb(*h, 1.0f, 0.5f);
-  const float span = (1.0f - *w) - *b;
-  return Rgb{pure.r * span + *w, pure.g * span + *w, pure.b * span + *w};
+  return hwb_to_srgb(*h, *w, *b);
+}
+
+// HSV is HWB with whiteness v(1 - s) and blackness 1 - v.
+std::optional<Rgb> from_hsv(const Components& c) {
+  const auto h = hue(c[0]), s = fraction(c[1]), v = fraction(c[2]);
+  if (!h || !s || !v) return std::nullopt;
+  return hwb_to_srgb(*h, *v * (1.0f - *s), 1.0f - *v);
 }
 
 using Matrix = std::array<std::array<float, 3>, 3>;
@@ -268,6 +310,19 @@ constexpr Matrix kD50ToD65 = {{{0.955473421488075f, -0.02309845494876471f, 0.063
 constexpr Matrix kXyzToLinearSrgb = {{{3.2409699419045226f, -1.537383177570094f, -0.4986107602930034f},
                                       {-0.9692436362808796f, 1.8759675015077202f, 0.04155505740717559f},
                                       {0.05563007969699366f, -0.20397695888897652f, 1.0569715142428786f}}};
+// The inverses of the two above.
+constexpr Matrix kD65ToD50 = {{{1.0479297925449969f, 0.022946870601609652f, -0.05019226628920524f},
+                               {0.02962780877005599f, 0.9904344267538799f, -0.017073799063418826f},
+                               {-0.009243040646204504f, 0.015055191490298152f, 0.7518742814281371f}}};
+constexpr Matrix kLinearSrgbToXyz = {{{0.41239079926595934f, 0.357584339383878f, 0.1804807884018343f},
+                                      {0.21263900587151027f, 0.715168678767756f, 0.07219231536073371f},
+                                      {0.01933081871559182f, 0.11919477979462598f, 0.9505321522496607f}}};
+
+// The D50 white point that Lab is relative to.
+constexpr float kWhiteX = 0.96429568f;
+constexpr float kWhiteZ = 0.82510460f;
+constexpr float kLabKappa = 24389.0f / 27.0f;
+constexpr float kLabEpsilon = 216.0f / 24389.0f;
 
 std::array<float, 3> multiply(const Matrix& m, const std::array<float, 3>& v) {
   std::array<float, 3> out{};
@@ -280,17 +335,15 @@ Rgb encode(Rgb linear) { return {encode_srgb(linear.r), encode_srgb(linear.g), e
 
 // CIE Lab (D50) to gamma-encoded sRGB, unclamped.
 Rgb lab_to_srgb(float lightness, float a, float b) {
-  constexpr float kKappa = 24389.0f / 27.0f;
-  constexpr float kEpsilon = 216.0f / 24389.0f;
   const float f1 = (lightness + 16.0f) / 116.0f;
   const float f0 = a / 500.0f + f1;
   const float f2 = f1 - b / 200.0f;
   const float x3 = f0 * f0 * f0;
   const float z3 = f2 * f2 * f2;
-  const float x = x3 > kEpsilon ? x3 : (116.0f * f0 - 16.0f) / kKappa;
-  const float y = lightness > kKappa * kEpsilon ? f1 * f1 * f1 : lightness / kKappa;
-  const float z = z3 > kEpsilon ? z3 : (116.0f * f2 - 16.0f) / kKappa;
-  const std::array<float, 3> d50 = {x * 0.96429568f, y, z * 0.82510460f};
+  const float x = x3 > kLabEpsilon ? x3 : (116.0f * f0 - 16.0f) / kLabKappa;
+  const float y = lightness > kLabKappa * kLabEpsilon ? f1 * f1 * f1 : lightness / kLabKappa;
+  const float z = z3 > kLabEpsilon ? z3 : (116.0f * f2 - 16.0f) / kLabKappa;
+  const std::array<float, 3> d50 = {x * kWhiteX, y, z * kWhiteZ};
   const std::array<float, 3> linear = multiply(kXyzToLinearSrgb, multiply(kD50ToD65, d50));
   return encode({linear[0], linear[1], linear[2]});
 }
@@ -322,20 +375,116 @@ std::optional<Rgb> from_oklch(const Components& c) {
   return encode(oklch_to_linear_srgb({*l, *ch, *h}));
 }
 
-struct ColorFunction {
-  std::string_view name;
-  std::optional<Rgb> (*convert)(const Components&);
+// The other way, for the channel keywords of relative colours: a colour's channels in a
+// function's reference ranges (rgb 0..255, hue in degrees, percentages 0..100, Lab lightness
+// 0..100, OKLab lightness 0..1). Colours outside the sRGB gamut convert without clamping.
+using Channels = std::array<float, 3>;
+
+Channels rgb_channels(Rgb c) { return {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; }
+
+// A grey has hue 0. Far outside the gamut the saturation can come out negative: the hue then
+// turns half a circle and the saturation is made positive.
+Channels hsl_channels(Rgb c) {
+  const float max = std::max({c.r, c.g, c.b});
+  const float min = std::min({c.r, c.g, c.b});
+  const float lightness = (min + max) / 2.0f;
+  const float spread = max - min;
+  float h = 0.0f;
+  float s = 0.0f;
+  if (spread != 0.0f) {
+    if (lightness != 0.0f && lightness != 1.0f) {
+      s = (max - lightness) / std::min(lightness, 1.0f - lightness);
+    }
+    if (max == c.r) {
+      h = (c.g - c.b) / spread + (c.g < c.b ? 6.0f : 0.0f);
+    } else if (max == c.g) {
+      h = (c.b - c.r) / spread + 2.0f;
+    } else {
+      h = (c.r - c.g) / spread + 4.0f;
+    }
+    h = h * 60.0f;
+  }
+  if (s < 0.0f) {
+    h = h + 180.0f;
+    s = -s;
+  }
+  if (h >= 360.0f) h = h - 360.0f;
+  return {h, s * 100.0f, lightness * 100.0f};
+}
+
+Channels hwb_channels(Rgb c) {
+  const float max = std::max({c.r, c.g, c.b});
+  const float min = std::min({c.r, c.g, c.b});
+  return {hsl_channels(c)[0], min * 100.0f, (1.0f - max) * 100.0f};
+}
+
+Channels hsv_channels(Rgb c) {
+  const float max = std::max({c.r, c.g, c.b});
+  const float min = std::min({c.r, c.g, c.b});
+  const float s = max == 0.0f ? 0.0f : (max - min) / max;
+  return {hsl_channels(c)[0], s * 100.0f, max * 100.0f};
+}
+
+Channels lab_channels(Rgb c) {
+  const std::array<float, 3> linear = {decode_srgb(c.r), decode_srgb(c.g), decode_srgb(c.b)};
+  const std::array<float, 3> d50 = multiply(kD65ToD50, multiply(kLinearSrgbToXyz, linear));
+  const std::array<float, 3> relative = {d50[0] / kWhiteX, d50[1], d50[2] / kWhiteZ};
+  std::array<float, 3> f{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    f[i] = relative[i] > kLabEpsilon ? cbrtf(relative[i]) : (kLabKappa * relative[i] + 16.0f) / 116.0f;
+  }
+  return {116.0f * f[1] - 16.0f, 500.0f * (f[0] - f[1]), 200.0f * (f[1] - f[2])};
+}
+
+// Chroma and hue in degrees (0..360) of an a, b pair.
+Channels polar(Channels lab) {
+  const float h = atan2f(lab[2], lab[1]) * 57.29578f;
+  return {lab[0], hypotf(lab[1], lab[2]), h < 0.0f ? h + 360.0f : h};
+}
+
+Channels lch_channels(Rgb c) { return polar(lab_channels(c)); }
+
+Channels oklab_channels(Rgb c) {
+  const Oklab lab = srgb_to_oklab(c);
+  return {lab.l, lab.a, lab.b};
+}
+
+Channels oklch_channels(Rgb c) { return polar(oklab_channels(c)); }
+
+// A colour function's space: its channel keywords, a colour's channels in it, and the reading
+// of its three arguments as sRGB.
+struct Space {
+  std::array<std::string_view, 3> keywords;
+  Channels (*channels)(Rgb);
+  std::optional<Rgb> (*read)(const Components&);
 };
 
-constexpr std::array<ColorFunction, 9> kFunctions = {{{"rgb", from_rgb},
-                                                      {"rgba", from_rgb},
-                                                      {"hsl", from_hsl},
-                                                      {"hsla", from_hsl},
-                                                      {"hwb", from_hwb},
-                                                      {"lab", from_lab},
-                                                      {"lch", from_lch},
-                                                      {"oklab", from_oklab},
-                                                      {"oklch", from_oklch}}};
+constexpr Space kRgb = {{"r", "g", "b"}, rgb_channels, from_rgb};
+constexpr Space kHsl = {{"h", "s", "l"}, hsl_channels, from_hsl};
+constexpr Space kHwb = {{"h", "w", "b"}, hwb_channels, from_hwb};
+constexpr Space kHsv = {{"h", "s", "v"}, hsv_channels, from_hsv};
+constexpr Space kLab = {{"l", "a", "b"}, lab_channels, from_lab};
+constexpr Space kLch = {{"l", "c", "h"}, lch_channels, from_lch};
+constexpr Space kOklab = {{"l", "a", "b"}, oklab_channels, from_oklab};
+constexpr Space kOklch = {{"l", "c", "h"}, oklch_channels, from_oklch};
+
+struct ColorFunction {
+  std::string_view name;
+  const Space* space;
+};
+
+constexpr std::array<ColorFunction, 12> kFunctions = {{{"rgb", &kRgb},
+                                                       {"rgba", &kRgb},
+                                                       {"hsl", &kHsl},
+                                                       {"hsla", &kHsl},
+                                                       {"hwb", &kHwb},
+                                                       {"hwba", &kHwb},
+                                                       {"hsv", &kHsv},
+                                                       {"hsva", &kHsv},
+                                                       {"lab", &kLab},
+                                                       {"lch", &kLch},
+                                                       {"oklab", &kOklab},
+                                                       {"oklch", &kOklch}}};
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -383,12 +532,7 @@ std::optional<std::vector<std::string_view>> split_arguments(std::string_view in
   return args;
 }
 
-std::optional<Rgb> parse_function(std::string_view name, std::string_view inner) {
-  const ColorFunction* function = nullptr;
-  for (const ColorFunction& candidate : kFunctions) {
-    if (candidate.name == name) function = &candidate;
-  }
-  if (function == nullptr) return std::nullopt;
+std::optional<Parsed> parse_absolute(const Space& space, std::string_view inner) {
   const auto args = split_arguments(inner);
   if (!args) return std::nullopt;
   Components components;
@@ -397,34 +541,264 @@ std::optional<Rgb> parse_function(std::string_view name, std::string_view inner)
     if (!component) return std::nullopt;
     components[i] = *component;
   }
+  float alpha = 1.0f;
   if (args->size() == 4) {
-    const auto alpha = parse_component((*args)[3]);
-    if (!alpha || alpha->kind == Kind::Angle) return std::nullopt;
+    const auto component = parse_component((*args)[3]);
+    const auto value = component ? opacity(*component) : std::nullopt;
+    if (!value) return std::nullopt;
+    alpha = *value;
   }
-  return function->convert(components);
+  const auto rgb = space.read(components);
+  if (!rgb) return std::nullopt;
+  return Parsed{*rgb, alpha};
+}
+
+// The keywords a relative colour's arguments may use, holding the origin's values.
+class Keywords {
+ public:
+  static std::optional<Keywords> of(const Space& space, const Parsed& origin) {
+    const Channels channels = space.channels(origin.rgb);
+    Keywords keywords;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (!std::isfinite(channels[i])) return std::nullopt;
+      keywords.names_[i] = space.keywords[i];
+      keywords.values_[i] = channels[i];
+    }
+    keywords.values_[3] = origin.alpha;
+    return keywords;
+  }
+
+  std::optional<float> find(std::string_view name) const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] == name) return values_[i];
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Keywords() = default;
+  std::array<std::string_view, 4> names_ = {"", "", "", "alpha"};
+  std::array<float, 4> values_{};
+};
+
+// The inside of calc(): numbers, keywords, parentheses (or a nested calc()) and + - * / with
+// the usual precedence, left to right, in float. A step that is not finite or divides by
+// zero makes the whole no number. Each level of parentheses is one level of recursion; the
+// caller bounds their depth.
+class Calc {
+ public:
+  Calc(std::string_view text, const Keywords& keywords) : text_(text), keywords_(keywords) {}
+
+  std::optional<float> evaluate() {
+    const auto value = sum();
+    skip_space();
+    if (pos_ != text_.size()) return std::nullopt;
+    return value;
+  }
+
+ private:
+  bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+
+  void skip_space() {
+    while (pos_ < text_.size() && is_css_space(text_[pos_])) ++pos_;
+  }
+
+  std::optional<float> sum() {
+    std::optional<float> value = product();
+    for (skip_space(); value && (at('+') || at('-')); skip_space()) {
+      const char op = text_[pos_++];
+      const auto rhs = product();
+      if (!rhs) return std::nullopt;
+      value = finite(op == '+' ? *value + *rhs : *value - *rhs);
+    }
+    return value;
+  }
+
+  std::optional<float> product() {
+    std::optional<float> value = operand();
+    for (skip_space(); value && (at('*') || at('/')); skip_space()) {
+      const char op = text_[pos_++];
+      const auto rhs = operand();
+      if (!rhs || (op == '/' && *rhs == 0.0f)) return std::nullopt;
+      value = finite(op == '*' ? *value * *rhs : *value / *rhs);
+    }
+    return value;
+  }
+
+  std::optional<float> operand() {
+    skip_space();
+    if (at('(')) {
+      ++pos_;
+      return closed(sum());
+    }
+    if (pos_ < text_.size() && is_letter(text_[pos_])) {
+      const std::size_t start = pos_;
+      while (pos_ < text_.size() && is_letter(text_[pos_])) ++pos_;
+      const std::string_view name = text_.substr(start, pos_ - start);
+      if (name == "calc" && at('(')) {
+        ++pos_;
+        return closed(sum());
+      }
+      return keywords_.find(name);
+    }
+    return number();
+  }
+
+  std::optional<float> closed(std::optional<float> value) {
+    skip_space();
+    if (!value || !at(')')) return std::nullopt;
+    ++pos_;
+    return value;
+  }
+
+  // A signed number; its text is checked by parse_number.
+  std::optional<float> number() {
+    const std::size_t start = pos_;
+    if (at('+') || at('-')) ++pos_;
+    pos_ = skip_digits(text_, pos_);
+    if (at('.') && pos_ + 1 < text_.size() && is_digit(text_[pos_ + 1])) pos_ = skip_digits(text_, pos_ + 1);
+    if (at('e')) {
+      std::size_t e = pos_ + 1;
+      if (e < text_.size() && (text_[e] == '+' || text_[e] == '-')) ++e;
+      if (e < text_.size() && is_digit(text_[e])) pos_ = skip_digits(text_, e);
+    }
+    const auto value = parse_number(text_.substr(start, pos_ - start));
+    return value ? finite(*value) : std::nullopt;
+  }
+
+  std::string_view text_;
+  const Keywords& keywords_;
+  std::size_t pos_ = 0;
+};
+
+// One argument of a relative colour: a keyword, calc() or anything an absolute one takes.
+std::optional<Component> relative_component(std::string_view token, const Keywords& keywords) {
+  if (const auto value = keywords.find(token)) return Component{*value, Kind::Number};
+  if (token.starts_with("calc(") && token.ends_with(')')) {
+    const auto value = Calc(token.substr(5, token.size() - 6), keywords).evaluate();
+    if (!value) return std::nullopt;
+    return Component{*value, Kind::Number};
+  }
+  return parse_component(token);
+}
+
+// Tokens separated by white space or a slash (a token of its own) outside parentheses;
+// nothing when the parentheses do not balance.
+std::optional<std::vector<std::string_view>> relative_tokens(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  std::size_t depth = 0;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (depth == 0 && (is_css_space(c) || c == '/')) {
+      if (start != std::string_view::npos) tokens.push_back(text.substr(start, i - start));
+      start = std::string_view::npos;
+      if (c == '/') tokens.push_back(text.substr(i, 1));
+      continue;
+    }
+    if (start == std::string_view::npos) start = i;
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth == 0) return std::nullopt;
+      --depth;
+    }
+  }
+  if (depth != 0) return std::nullopt;
+  if (start != std::string_view::npos) tokens.push_back(text.substr(start));
+  return tokens;
+}
+
+std::optional<Parsed> parse_color(std::string_view lower);
+
+// "<origin> c1 c2 c3[ / alpha]", what follows "from"; without an alpha the origin's is kept.
+std::optional<Parsed> parse_relative(const Space& space, std::string_view text) {
+  const auto tokens = relative_tokens(text);
+  if (!tokens) return std::nullopt;
+  const bool with_alpha = tokens->size() == 6 && (*tokens)[4] == "/";
+  if (tokens->size() != 4 && !with_alpha) return std::nullopt;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if ((*tokens)[i] == "/") return std::nullopt;
+  }
+  const auto origin = parse_color((*tokens)[0]);
+  if (!origin) return std::nullopt;
+  const auto keywords = Keywords::of(space, *origin);
+  if (!keywords) return std::nullopt;
+  Components components;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto component = relative_component((*tokens)[i + 1], *keywords);
+    if (!component) return std::nullopt;
+    components[i] = *component;
+  }
+  float alpha = origin->alpha;
+  if (with_alpha) {
+    const auto component = relative_component((*tokens)[5], *keywords);
+    const auto value = component ? opacity(*component) : std::nullopt;
+    if (!value) return std::nullopt;
+    alpha = *value;
+  }
+  const auto rgb = space.read(components);
+  if (!rgb) return std::nullopt;
+  return Parsed{*rgb, alpha};
+}
+
+std::optional<Parsed> parse_function(std::string_view name, std::string_view inner) {
+  const ColorFunction* function = nullptr;
+  for (const ColorFunction& candidate : kFunctions) {
+    if (candidate.name == name) function = &candidate;
+  }
+  if (function == nullptr) return std::nullopt;
+  const std::string_view args = trim_css_space(inner);
+  if (args.size() > 4 && args.starts_with("from") && is_css_space(args[4])) {
+    return parse_relative(*function->space, args.substr(5));
+  }
+  return parse_absolute(*function->space, inner);
+}
+
+// Lowercase colour text, already trimmed; relative colours come back here for their origin.
+std::optional<Parsed> parse_color(std::string_view lower) {
+  if (lower.empty()) return std::nullopt;
+  std::optional<Parsed> parsed;
+  if (lower == "transparent") {
+    parsed = Parsed{Rgb{0.0f, 0.0f, 0.0f}, 0.0f};
+  } else if (const auto named = named_color(lower)) {
+    parsed = Parsed{from_bytes(*named >> 16, (*named >> 8) & 0xff, *named & 0xff)};
+  } else if (lower.front() == '#') {
+    parsed = parse_hex(lower.substr(1));
+  } else if (const std::size_t open = lower.find('('); open != std::string_view::npos) {
+    if (lower.back() != ')') return std::nullopt;
+    parsed = parse_function(lower.substr(0, open), lower.substr(open + 1, lower.size() - open - 2));
+  } else {
+    parsed = parse_hex(lower);
+  }
+  if (!parsed) return std::nullopt;
+  const Rgb& rgb = parsed->rgb;
+  if (!(std::isfinite(rgb.r) && std::isfinite(rgb.g) && std::isfinite(rgb.b))) return std::nullopt;
+  return parsed;
+}
+
+// Relative colours nest in their origins and calc() in parentheses; each level of either is a
+// level of parentheses, so bounding their depth bounds the recursion on any text.
+constexpr std::size_t kMaxNesting = 32;
+
+std::size_t nesting(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  for (const char c : text) {
+    if (c == '(') deepest = std::max(deepest, ++depth);
+    if (c == ')' && depth > 0) --depth;
+  }
+  return deepest;
 }
 
 }  // namespace
 
 std::optional<Rgb> parse(std::string_view text) {
   const std::string lower = ascii_lower(trim_white_space(text));
-  if (lower.empty()) return std::nullopt;
-  std::optional<Rgb> rgb;
-  if (lower == "transparent") {
-    rgb = Rgb{0.0f, 0.0f, 0.0f};
-  } else if (const auto named = named_color(lower)) {
-    rgb = from_bytes(*named >> 16, (*named >> 8) & 0xff, *named & 0xff);
-  } else if (lower.front() == '#') {
-    rgb = parse_hex(std::string_view(lower).substr(1));
-  } else if (const std::size_t open = lower.find('('); open != std::string::npos) {
-    if (lower.back() != ')') return std::nullopt;
-    const std::string_view whole = lower;
-    rgb = parse_function(whole.substr(0, open), whole.substr(open + 1, whole.size() - open - 2));
-  } else {
-    rgb = parse_hex(lower);
-  }
-  if (rgb && !(std::isfinite(rgb->r) && std::isfinite(rgb->g) && std::isfinite(rgb->b))) return std::nullopt;
-  return rgb;
+  if (nesting(lower) > kMaxNesting) return std::nullopt;
+  const auto parsed = parse_color(lower);
+  if (!parsed) return std::nullopt;
+  return parsed->rgb;
 }
 
 }  // namespace morvane::color::css
