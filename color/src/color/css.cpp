@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -532,25 +533,32 @@ std::optional<std::vector<std::string_view>> split_arguments(std::string_view in
   return args;
 }
 
-std::optional<Parsed> parse_absolute(const Space& space, std::string_view inner) {
-  const auto args = split_arguments(inner);
-  if (!args) return std::nullopt;
+// Three channel texts and an optional alpha text, each read by `component`, as a colour of
+// `space`; without an alpha text the colour has `alpha`.
+template <class ReadComponent>
+std::optional<Parsed> read_arguments(const Space& space, std::span<const std::string_view> args, float alpha,
+                                     ReadComponent component) {
   Components components;
   for (std::size_t i = 0; i < 3; ++i) {
-    const auto component = parse_component((*args)[i]);
-    if (!component) return std::nullopt;
-    components[i] = *component;
+    const auto read = component(args[i]);
+    if (!read) return std::nullopt;
+    components[i] = *read;
   }
-  float alpha = 1.0f;
-  if (args->size() == 4) {
-    const auto component = parse_component((*args)[3]);
-    const auto value = component ? opacity(*component) : std::nullopt;
+  if (args.size() == 4) {
+    const auto read = component(args[3]);
+    const auto value = read ? opacity(*read) : std::nullopt;
     if (!value) return std::nullopt;
     alpha = *value;
   }
   const auto rgb = space.read(components);
   if (!rgb) return std::nullopt;
   return Parsed{*rgb, alpha};
+}
+
+std::optional<Parsed> parse_absolute(const Space& space, std::string_view inner) {
+  const auto args = split_arguments(inner);
+  if (!args) return std::nullopt;
+  return read_arguments(space, *args, 1.0f, parse_component);
 }
 
 // The keywords a relative colour's arguments may use, holding the origin's values.
@@ -713,33 +721,20 @@ std::optional<Parsed> parse_color(std::string_view lower);
 
 // "<origin> c1 c2 c3[ / alpha]", what follows "from"; without an alpha the origin's is kept.
 std::optional<Parsed> parse_relative(const Space& space, std::string_view text) {
-  const auto tokens = relative_tokens(text);
+  auto tokens = relative_tokens(text);
   if (!tokens) return std::nullopt;
   const bool with_alpha = tokens->size() == 6 && (*tokens)[4] == "/";
   if (tokens->size() != 4 && !with_alpha) return std::nullopt;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if ((*tokens)[i] == "/") return std::nullopt;
+  if (with_alpha) tokens->erase(tokens->begin() + 4);
+  for (std::string_view token : *tokens) {
+    if (token == "/") return std::nullopt;
   }
-  const auto origin = parse_color((*tokens)[0]);
+  const auto origin = parse_color(tokens->front());
   if (!origin) return std::nullopt;
   const auto keywords = Keywords::of(space, *origin);
   if (!keywords) return std::nullopt;
-  Components components;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const auto component = relative_component((*tokens)[i + 1], *keywords);
-    if (!component) return std::nullopt;
-    components[i] = *component;
-  }
-  float alpha = origin->alpha;
-  if (with_alpha) {
-    const auto component = relative_component((*tokens)[5], *keywords);
-    const auto value = component ? opacity(*component) : std::nullopt;
-    if (!value) return std::nullopt;
-    alpha = *value;
-  }
-  const auto rgb = space.read(components);
-  if (!rgb) return std::nullopt;
-  return Parsed{*rgb, alpha};
+  return read_arguments(space, std::span(*tokens).subspan(1), origin->alpha,
+                        [&](std::string_view token) { return relative_component(token, *keywords); });
 }
 
 std::optional<Parsed> parse_function(std::string_view name, std::string_view inner) {
