@@ -7,6 +7,7 @@
 #include "emit/documents.h"
 #include "fakes/captured_output.h"
 #include "fakes/memory_fs.h"
+#include "token_stylesheets.h"
 
 namespace commands::tokens {
 namespace {
@@ -78,6 +79,21 @@ TEST_F(TokensCommand, ChoosesFormatAndDestinationFromOptionsThenConfigThenDefaul
       EXPECT_EQ(fs.writes()[0].path, c.file);
       EXPECT_EQ(fs.writes()[0].bytes, stylesheet(c.written));
     }
+  }
+}
+
+// The build carries the three texts; the pipeline must still make them byte for byte, or the
+// tool and the emitter have drifted apart.
+TEST(BuiltInTokenStylesheets, AreWhatThePipelineMakesOfTheBuiltInDocuments) {
+  const struct {
+    std::string_view file;
+    Format format;
+  } expected[] = {
+      {"tokens.css", Format::Css}, {"tokens.scss", Format::Scss}, {"tokens.tailwind.css", Format::Tailwind}};
+  ASSERT_EQ(token_stylesheets::file_count, std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(token_stylesheets::files[i].path, expected[i].file);
+    EXPECT_TRUE(token_stylesheets::files[i].bytes == stylesheet(expected[i].format)) << expected[i].file;
   }
 }
 

@@ -22,10 +22,13 @@ BuiltinDocuments builtin_documents() {
 
 TokenSources builtin_sources() {
   const BuiltinDocuments d = builtin_documents();
+  // Pushed one by one: a braced list would copy every parsed tree.
   TokenSources sources;
-  sources.base = {parse_builtin(d.foundation), parse_builtin(d.states)};
-  sources.theme = {parse_builtin(d.color_modes), parse_builtin(d.semantic)};
-  sources.density = {parse_builtin(d.density)};
+  sources.base.push_back(parse_builtin(d.foundation));
+  sources.base.push_back(parse_builtin(d.states));
+  sources.theme.push_back(parse_builtin(d.color_modes));
+  sources.theme.push_back(parse_builtin(d.semantic));
+  sources.density.push_back(parse_builtin(d.density));
   return sources;
 }
 

@@ -36,7 +36,8 @@ morvane::color::Result<std::string> brand_text(std::string_view brand, Write wri
 std::vector<Scope> token_scopes(const TokenSources& sources) {
   std::vector<Token> base;
   for (const json::Value& document : sources.base) append(base, tokens_from_dtcg(document));
-  std::vector<Scope> scopes = {{{":root"}, link_aliases(std::move(base))}};
+  std::vector<Scope> scopes;
+  scopes.push_back({{":root"}, link_aliases(std::move(base))});
   append(scopes, axis_scopes(ModeAxis::Theme, sources.theme));
   append(scopes, axis_scopes(ModeAxis::Density, sources.density));
   return scopes;
@@ -65,7 +66,10 @@ std::string emit_tailwind_tokens(const TokenSources& sources) {
 morvane::color::Result<std::vector<Scope>> brand_scopes(std::string_view brand) {
   auto pair = morvane::api::generate_brand_pair(morvane::color::ColorInput::Css{std::string(brand)});
   if (!pair) return std::move(pair).error();
-  return std::vector<Scope>{brand_scope("light", pair->light), brand_scope("dark", pair->dark)};
+  std::vector<Scope> scopes;
+  scopes.push_back(brand_scope("light", pair->light));
+  scopes.push_back(brand_scope("dark", pair->dark));
+  return scopes;
 }
 
 morvane::color::Result<std::string> emit_theme_brand_css(std::string_view brand) {

@@ -15,6 +15,10 @@ bool key_less(const Member& a, const Member& b) { return a.key < b.key; }
 
 // Sorts the members by key; of equal keys the later one stays.
 void settle(Object& members) {
+  // Most objects are written with their keys in order already; they need neither sorting nor
+  // merging.
+  const auto not_ascending = [](const Member& a, const Member& b) { return !(a.key < b.key); };
+  if (std::adjacent_find(members.begin(), members.end(), not_ascending) == members.end()) return;
   std::stable_sort(members.begin(), members.end(), key_less);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {

@@ -34,6 +34,21 @@ TEST(Value, RepeatedKeyKeepsTheLaterValue) {
   EXPECT_EQ(dump(v), R"({"a":4,"b":[5]})");
 }
 
+TEST(Value, KeysInOrderRepeatedOrNotComeOutSortedAndOnce) {
+  const struct {
+    const char* doc;
+    const char* dumped;
+  } cases[] = {
+      {R"({"a":1,"b":2,"c":3})", R"({"a":1,"b":2,"c":3})"},
+      {R"({"a":1,"b":2,"b":3})", R"({"a":1,"b":3})"},
+      {R"({"a":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
+      {R"({"a":1,"c":2,"b":3})", R"({"a":1,"b":3,"c":2})"},
+      {R"({"b":1,"a":2,"b":3,"c":4})", R"({"a":2,"b":3,"c":4})"},
+      {R"({"":1,"a":{"y":2,"x":3}})", R"({"":1,"a":{"x":3,"y":2}})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dump(parsed(c.doc)), c.dumped) << c.doc;
+}
+
 TEST(Value, NumberKindsAndLookup) {
   Value v = parsed(R"({"u":18446744073709551615,"i":-9223372036854775808,"d":1.0,"z":-0,"s":"x","n":null})");
   EXPECT_EQ(v.find("u")->kind(), Value::Kind::U64);

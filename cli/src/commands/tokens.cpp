@@ -2,18 +2,24 @@
 
 #include "cli/config.h"
 #include "cli/invariant.h"
-#include "emit/documents.h"
+#include "token_stylesheets.h"
 
 namespace commands::tokens {
 namespace {
 
-std::string stylesheet(cli::Format format, const emit::TokenSources& sources) {
+// The stylesheet of the built-in documents in one format. The build makes the three texts with
+// the emitter's pipeline (emit/tools/token_stylesheets.cpp), so a run only picks one.
+std::string_view stylesheet(cli::Format format) {
+  std::string_view file;
   switch (format) {
-    case cli::Format::Css: return emit::emit_tokens_css(sources);
-    case cli::Format::Scss: return emit::emit_tokens_scss(sources);
-    case cli::Format::Tailwind: return emit::emit_tailwind_tokens(sources);
+    case cli::Format::Css: file = "tokens.css"; break;
+    case cli::Format::Scss: file = "tokens.scss"; break;
+    case cli::Format::Tailwind: file = "tokens.tailwind.css"; break;
   }
-  cli::invariant_broken("a stylesheet format is css, scss or tailwind");
+  for (std::size_t i = 0; i < token_stylesheets::file_count; ++i) {
+    if (token_stylesheets::files[i].path == file) return token_stylesheets::files[i].bytes;
+  }
+  cli::invariant_broken("every token stylesheet is built in");
 }
 
 }  // namespace
@@ -30,9 +36,8 @@ cli::Result<void> run(ports::FileSystem& fs, ports::Output& output, std::optiona
     config = std::move(*found);
   }
 
-  const emit::TokenSources sources = emit::builtin_sources();
   const cli::Format chosen = format ? *format : config ? config->tokens.format : cli::Format::Css;
-  const std::string text = stylesheet(chosen, sources);
+  const std::string_view text = stylesheet(chosen);
 
   // Paths are taken as given, relative to the current folder; no folder is created.
   if (out) return fs.write(*out, text);
