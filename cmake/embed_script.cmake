@@ -29,7 +29,8 @@ foreach(f ${FILES})
   string(APPEND table "    {\"${f}\", std::string_view(data_${index}, ${size})},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-string(APPEND body "}  // namespace\n\nconst EmbeddedFile files[] = {\n${table}};\nconst std::size_t file_count = ${index};\n}  // namespace ${NAMESPACE}\n")
+# constinit: without it g++ fills the table by a static initialiser at every start.
+string(APPEND body "}  // namespace\n\nconstinit const EmbeddedFile files[] = {\n${table}};\nconst std::size_t file_count = ${index};\n}  // namespace ${NAMESPACE}\n")
 file(WRITE "${OUT_CPP}.tmp" "${body}")
 # Only touch the outputs when their bytes change, so unchanged data rebuilds nothing.
 file(COPY_FILE "${OUT_H}.tmp" "${OUT_H}" ONLY_IF_DIFFERENT)
