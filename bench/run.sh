@@ -25,7 +25,8 @@ printf '{ "name": "bench", "private": true }\n' > package.json
 mkdir -p src/styles
 "$exe" add button switch --styles-only >/dev/null
 
-# Each command writes over the same file on every run, as a user regenerating it would.
+# Each command writes over the same file on every run, as a user regenerating it would. The two
+# "other bytes" rows take turns on one file, so that each of their runs really replaces it.
 "$OLDPWD/build/bench/bench" --runs "$runs" --cpu "$cpu" \
   -- "static hello" "$OLDPWD/build/bench/hello" \
   -- "list" "$exe" list \
@@ -33,6 +34,8 @@ mkdir -p src/styles
   -- "tokens css" "$exe" tokens --format css --out tokens.css \
   -- "tokens scss" "$exe" tokens --format scss --out tokens.scss \
   -- "tokens tailwind" "$exe" tokens --format tailwind --out tokens.tailwind.css \
+  -- "tokens css, other bytes" "$exe" tokens --format css --out swap.css \
+  -- "tokens scss, other bytes" "$exe" tokens --format scss --out swap.css \
   -- "theme" "$exe" theme --brand '#236ce1' --out theme.css \
   -- "add button --dry-run" "$exe" add button --dry-run \
   -- "add --styles-only (both)" "$exe" add button switch --styles-only

@@ -363,6 +363,47 @@ TEST(OsFs, FileWithOtherNamesKeepsThem) {
   EXPECT_EQ(dir.names("src"), std::vector<std::string>{"index.css"});
 }
 
+TEST(OsFs, TheSameBytesOnlyMoveTheModificationTime) {
+  fakes::TempDir dir;
+  dir.write("tokens.css", "same");
+  const fs::path path = dir / "tokens.css";
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+  const struct stat before = stat_of(path);
+  ASSERT_TRUE(ports::OsFs().write(path, "same"));
+  const struct stat after = stat_of(path);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_GT(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(dir.read("tokens.css"), "same");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"tokens.css"});
+
+  // Other bytes of the same length are written.
+  ASSERT_TRUE(ports::OsFs().write(path, "diff"));
+  EXPECT_EQ(dir.read("tokens.css"), "diff");
+}
+
+TEST(OsFs, TheSameBytesFollowTheRulesOfWriting) {
+  fakes::TempDir dir;
+  fs::permissions(dir.path(), fs::perms(0755));
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNogroup), 0);
+  const struct {
+    const char* name;
+    mode_t mode;
+    std::string outcome;
+  } cases[] = {
+      {"read-only.css", 0444, "Permission denied (os error 13)"},
+      {"write-only.css", 0200, "ok"},  // cannot be compared, so it is written
+  };
+  for (const auto& c : cases) {
+    dir.write(c.name, "same");
+    ASSERT_EQ(::chown((dir / c.name).c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(::chmod((dir / c.name).c_str(), c.mode), 0);
+    EXPECT_EQ(write_in_child(dir / c.name, "same", {.as_nobody = true}), c.outcome) << c.name;
+    EXPECT_EQ(dir.read(c.name), "same") << c.name;
+    EXPECT_EQ(stat_of(dir / c.name).st_mode & 07777, c.mode) << c.name;
+  }
+}
+
 TEST(OsFs, FileWithExtendedAttributesKeepsThem) {
   fakes::TempDir dir;
   dir.write("index.css", "old");

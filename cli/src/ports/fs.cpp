@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -250,6 +251,25 @@ bool has_more_than_its_content(int fd, const struct stat& st) {
   return false;
 }
 
+// Whether an open regular file already holds exactly these bytes. Regenerating a file usually
+// gives it the bytes it has, and replacing it costs the file system far more than reading it.
+bool holds_exactly(int fd, const struct stat& st, std::string_view bytes) {
+  if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
+  std::array<char, 65536> chunk;
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, chunk.data(), std::min(chunk.size(), bytes.size() - offset), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (bytes.substr(offset, static_cast<std::size_t>(n)) != std::string_view(chunk.data(), n)) return false;
+    offset += static_cast<std::size_t>(n);
+  }
+  // Grown in between: not the same file any more.
+  char one;
+  return ::pread(fd, &one, 1, static_cast<off_t>(offset)) == 0;
+}
+
 // What the system defines as writing a file: open it, creating or truncating, then write.
 IoResult<void> write_in_place(const Path& path, std::string_view bytes) {
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
@@ -321,8 +341,11 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   // A name that ends in a separator names no file; the system's own open says why.
   if (path.filename().empty()) return write_in_place(path, bytes);
   // Opened without truncating, so that a file this process may not write is refused with the
-  // system's own error before anything changes.
-  UniqueFd existing(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  // system's own error before anything changes. Read access too where the file allows it, to see
+  // whether it already holds the bytes.
+  UniqueFd existing(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  bool readable = existing.valid();
+  if (!readable && errno == EACCES) existing.reset(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (!existing.valid()) {
     if (errno == ENOENT) return create(path, bytes);
     return fail(last_os_error());
@@ -334,6 +357,10 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
     if (auto written = write_all(existing.get(), bytes); !written) return written;
     return existing.close();
   }
+  // The same bytes: writing them in place would change only the times, so only the times change
+  // (tools that compare modification times still see the file as written).
+  if (readable && holds_exactly(existing.get(), st, bytes) && ::futimens(existing.get(), nullptr) == 0)
+    return existing.close();
   const bool replaceable = !has_more_than_its_content(existing.get(), st);
   // Closed before any rename: some network file systems keep an open file's old name around.
   existing.reset();
