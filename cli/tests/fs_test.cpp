@@ -14,12 +14,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/ports/fd.h"
 #include "fakes/child_setup.h"
 #include "fakes/forked.h"
 #include "fakes/memory_fs.h"
+#include "fakes/sigpipe.h"
 #include "fakes/temp_dir.h"
 
 namespace {
@@ -273,8 +275,33 @@ TEST(OsFs, PipesAndDevicesAreWrittenInPlace) {
   EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
 }
 
+TEST(OsFs, APipeIsWrittenForItsReadersOnly) {
+  // The reader takes a few bytes and goes: the write must then fail, not wait for a reader that
+  // the writer itself would be, nor hand its bytes to nobody.
+  fakes::TempDir dir;
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::string taken;
+  std::thread reader([&] {
+    ports::UniqueFd end(::open(fifo.c_str(), O_RDONLY | O_CLOEXEC));
+    char some[10];
+    if (end.valid() && ::read(end.get(), some, sizeof some) > 0) taken.assign(some, sizeof some);
+  });
+  fakes::ForkedRun run = fakes::run_forked([&] {
+    ::alarm(10);  // a write that waits for itself ends here
+    fakes::SigpipeIgnored ignored;
+    auto written = ports::OsFs().write(fifo, std::string(200000, 'x'));
+    const std::string text = written ? "ok" : written.error().display();
+    return ports::write_all(STDOUT_FILENO, text) ? 0 : 4;
+  });
+  reader.join();
+  EXPECT_TRUE(WIFEXITED(run.wait_status)) << "wait status " << run.wait_status;
+  EXPECT_EQ(run.out, "Broken pipe (os error 32)");
+  EXPECT_EQ(taken, std::string(10, 'x'));
+}
+
 TEST(OsFs, FullDeviceReportsNoSpace) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_TRUE(fs::exists("/dev/full")) << "the test needs /dev/full";
   auto written = ports::OsFs().write("/dev/full", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().display(), "No space left on device (os error 28)");

@@ -28,7 +28,7 @@ TEST(OsStdout, ClosedPipeIsAnError) {
 
 TEST(OsStdout, FullDiskIsAnError) {
   ports::UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-  if (!full.valid()) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_TRUE(full.valid()) << "the test needs /dev/full";
   auto written = ports::OsStdout(full.get()).write_stdout("button\n");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().display(), "No space left on device (os error 28)");

@@ -251,10 +251,18 @@ bool has_more_than_its_content(int fd, const struct stat& st) {
   return false;
 }
 
-// Whether an open regular file already holds exactly these bytes. Regenerating a file usually
-// gives it the bytes it has, and replacing it costs the file system far more than reading it.
-bool holds_exactly(int fd, const struct stat& st, std::string_view bytes) {
+// Whether the regular file st describes, found at path, already holds exactly these bytes: false
+// too when it cannot be read or path no longer leads to it. Regenerating a file usually gives it
+// the bytes it has, and replacing it costs the file system far more than reading it.
+bool holds_exactly(const Path& path, const struct stat& st, std::string_view bytes) {
   if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
+  // Without blocking, should something else have taken the name in between (a pipe, say).
+  const UniqueFd reading(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  struct stat now;
+  if (!reading.valid() || ::fstat(reading.get(), &now) != 0 || now.st_dev != st.st_dev ||
+      now.st_ino != st.st_ino)
+    return false;
+  const int fd = reading.get();
   std::array<char, 65536> chunk;
   std::size_t offset = 0;
   while (offset < bytes.size()) {
@@ -341,11 +349,9 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   // A name that ends in a separator names no file; the system's own open says why.
   if (path.filename().empty()) return write_in_place(path, bytes);
   // Opened without truncating, so that a file this process may not write is refused with the
-  // system's own error before anything changes. Read access too where the file allows it, to see
-  // whether it already holds the bytes.
-  UniqueFd existing(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  bool readable = existing.valid();
-  if (!readable && errno == EACCES) existing.reset(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  // system's own error before anything changes. Write access only: a reader of its own would keep
+  // a pipe open and take its bytes.
+  UniqueFd existing(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (!existing.valid()) {
     if (errno == ENOENT) return create(path, bytes);
     return fail(last_os_error());
@@ -359,8 +365,7 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   }
   // The same bytes: writing them in place would change only the times, so only the times change
   // (tools that compare modification times still see the file as written).
-  if (readable && holds_exactly(existing.get(), st, bytes) && ::futimens(existing.get(), nullptr) == 0)
-    return existing.close();
+  if (holds_exactly(path, st, bytes) && ::futimens(existing.get(), nullptr) == 0) return existing.close();
   const bool replaceable = !has_more_than_its_content(existing.get(), st);
   // Closed before any rename: some network file systems keep an open file's old name around.
   existing.reset();
