@@ -6,12 +6,13 @@
 namespace commands::add {
 namespace {
 
-// a and b depend on each other; d depends on a component the index lacks.
+// a and b depend on each other; d and e depend on components the index lacks.
 constexpr std::string_view kIndex = R"({"version": "1", "components": {
   "b": {"version": "2", "dependsOn": {"components": ["a", "c"]}},
   "a": {"version": "1", "dependsOn": {"components": ["b"]}},
   "c": {"version": "3"},
-  "d": {"version": "4", "dependsOn": {"components": ["c", "ghost"]}}
+  "d": {"version": "4", "dependsOn": {"components": ["c", "ghost"]}},
+  "e": {"version": "5", "dependsOn": {"components": ["\u001b]0;owned\u0007"]}}
 }})";
 
 TEST(AddResolve, ExpandsDependenciesOnceInByteOrder) {
@@ -38,11 +39,14 @@ TEST(AddResolve, ReportsTheFirstUnknownNameOfALastInFirstOutWalk) {
     std::vector<std::string> requested;
     std::string reported;
   } cases[] = {
-      {{"x"}, "x"},           {{"x", "y"}, "y"},  // the name given last is looked up first
-      {{"x", "a"}, "x"},                          // a and its dependencies resolve before x is reached
-      {{"d"}, "ghost"},                           // a missing dependency is reported like a requested name
-      {{"x", "d"}, "ghost"},                      // d's dependencies are walked before x
-      {{"Button"}, "Button"},                     // exact names only
+      {{"x"}, "x"},
+      {{"x", "y"}, "y"},                 // the name given last is looked up first
+      {{"x", "a"}, "x"},                 // a and its dependencies resolve before x is reached
+      {{"d"}, "ghost"},                  // a missing dependency is reported like a requested name
+      {{"x", "d"}, "ghost"},             // d's dependencies are walked before x
+      {{"Button"}, "Button"},            // exact names only
+      {{"e"}, "\\u{1b}]0;owned\\u{7}"},  // control characters never reach the terminal
+      {{"a\\b"}, "a\\b"},                // anything else is shown as it is
   };
   for (const auto& c : cases) {
     auto resolved = resolve(index, c.requested);

@@ -471,6 +471,20 @@ TEST(AddHostileRegistry, RefusedBeforeAnythingHappens) {
       {ok + R"("styles": {"packages": ["-g"]}})", package_refused("-g")},
       {ok_with + R"(["dep"]}}, "dep": {"version": "1", "dependsOn": {"packages": ["a\u001bb"]}})",
        package_refused("a\\u{1b}b")},
+      // The report shows versions as they are.
+      {R"("ok": {"version": "1\u001b[2J"})",
+       "refusing version '1\\u{1b}[2J' of 'ok' from the registry: versions must not hold control characters"},
+      // Two files of one run with one destination: the later would replace the earlier.
+      {ok_with +
+           R"(["two"]}, "styles": {"react": ["utils.ts"]}}, "two": {"version": "1", "styles": {"react": ["utils.ts"]}})",
+       "refusing to copy 'components/two/utils.ts' from the registry: 'components/ok/utils.ts' goes to the "
+       "same place"},
+      {ok_with +
+           R"(["a", "a.b"]}}, "a": {"version": "1", "contract": "b.json"}, "a.b": {"version": "1", "contract": "json"})",
+       "refusing to copy 'components/a.b/json' from the registry: 'components/a/b.json' goes to the same "
+       "place"},
+      {ok + R"("styles": {"formats": {"scss": ["s.scss", "s.scss"]}}})",
+       "refusing to copy 'components/ok/s.scss' from the registry: it is listed twice"},
   };
   const struct {
     const char* name;

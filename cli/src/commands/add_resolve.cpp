@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "cli/commands/add.h"
@@ -24,6 +25,11 @@ bool is_plain_name(std::string_view name) {
          !holds_control_character(name);
 }
 
+// A name as an error message shows it: control characters escaped, anything else as it is.
+std::string shown(const std::string& name) {
+  return holds_control_character(name) ? json::escape_debug(name) : name;
+}
+
 cli::CliError unsafe_name(const std::string& registry_path) {
   return cli::CliError::registry_unavailable("refusing to copy '" + json::escape_debug(registry_path) +
                                              "' from the registry: component and file names must be plain "
@@ -40,6 +46,38 @@ cli::CliError unsafe_package(const std::string& name) {
   return cli::CliError::registry_unavailable("refusing to install '" + json::escape_debug(name) +
                                              "' from the registry: package names must not be empty, start "
                                              "with '-' or hold control characters");
+}
+
+// Two files of one run must not share a destination: the later would replace the earlier, and
+// the lock could keep only one of them. Stylesheets go to a folder of their component's, React
+// files and contracts to the one components folder.
+cli::Result<void> check_destinations(const registry::RegistryIndex& index, const Resolved& resolved) {
+  const auto same_place = [](const std::string& later, const std::string& earlier) {
+    const std::string why =
+        later == earlier ? "it is listed twice" : "'" + earlier + "' goes to the same place";
+    return cli::fail(
+        cli::CliError::registry_unavailable("refusing to copy '" + later + "' from the registry: " + why));
+  };
+  std::map<std::string, std::string, std::less<>> in_components_folder;  // name there -> registry path
+  for (const std::string& component : resolved) {
+    const registry::ComponentEntry& entry = index.components.find(component)->second;
+    const std::string folder = "components/" + component + "/";
+    const registry::Formats& formats = entry.styles.formats;
+    for (const auto* list : {&formats.css, &formats.scss, &formats.tailwind}) {
+      std::set<std::string_view> seen;
+      for (const std::string& file : *list) {
+        if (!seen.insert(file).second) return same_place(folder + file, folder + file);
+      }
+    }
+    std::vector<std::pair<std::string, std::string>> placed;  // name there, registry path
+    for (const std::string& file : entry.styles.react) placed.emplace_back(file, folder + file);
+    if (entry.contract) placed.emplace_back(component + "." + *entry.contract, folder + *entry.contract);
+    for (auto& [name, registry_path] : placed) {
+      const auto [earlier, fresh] = in_components_folder.emplace(name, registry_path);
+      if (!fresh) return same_place(registry_path, earlier->second);
+    }
+  }
+  return {};
 }
 
 // Every file name the entry gives, whatever the format: the check must not depend on the options.
@@ -66,7 +104,8 @@ cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
     const auto entry = index.components.find(name);
     if (entry == index.components.end()) {
       return cli::fail(cli::CliError::unknown_component(
-          "component '" + name + "' is not in the registry; run 'tessaril list' to see what's available"));
+          "component '" + shown(name) +
+          "' is not in the registry; run 'tessaril list' to see what's available"));
     }
     // A name seen before is not expanded again, so repeats and cycles end.
     if (!seen.insert(name).second) continue;
@@ -87,13 +126,18 @@ cli::Result<void> check_names(const registry::RegistryIndex& index, const Resolv
   }
   for (const std::string& component : resolved) {
     const registry::ComponentEntry& entry = index.components.find(component)->second;
+    if (holds_control_character(entry.version)) {
+      return cli::fail(cli::CliError::registry_unavailable(
+          "refusing version '" + shown(entry.version) + "' of '" + component +
+          "' from the registry: versions must not hold control characters"));
+    }
     for (const auto* list : {&entry.depends_on.packages, &entry.styles.packages}) {
       for (const std::string& package : *list) {
         if (!is_plain_package(package)) return cli::fail(unsafe_package(package));
       }
     }
   }
-  return {};
+  return check_destinations(index, resolved);
 }
 
 }  // namespace commands::add

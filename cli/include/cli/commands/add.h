@@ -38,8 +38,9 @@ cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
 
 // Every component, stylesheet (of every format), React-file and contract name of the resolved
 // components must be a plain file name: each becomes a path component of a file read and written.
-// Every package name they list must be one the package manager cannot take for an option.
-// The first that is not is CliError::RegistryUnavailable, its unprintable characters escaped.
+// Every package name they list must be one the package manager cannot take for an option, no
+// version may hold control characters, and no two files of the run may share a destination.
+// The first that fails is CliError::RegistryUnavailable, its unprintable characters escaped.
 cli::Result<void> check_names(const registry::RegistryIndex& index, const Resolved& resolved);
 
 // One row of the dry-run refresh plan.
