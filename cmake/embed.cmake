@@ -3,8 +3,9 @@
 # Turns data files into a generated C++ source so that they are edited as files and built in
 # unchanged. The generated header declares
 #   namespace <ns> { struct EmbeddedFile { std::string_view path; std::string_view bytes; };
-#                    extern const EmbeddedFile files[]; extern const std::size_t file_count; }
-# with paths relative to BASE, in the order given.
+#                    extern const EmbeddedFile files[]; extern const std::size_t file_count;
+#                    const EmbeddedFile* find(std::string_view path); }
+# with paths relative to BASE, in the order given; find gives the file of one path or nullptr.
 function(embed_files target)
   cmake_parse_arguments(EMB "" "NAMESPACE;BASE;HEADER" "FILES" ${ARGN})
   set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}")

@@ -15,6 +15,14 @@ struct EmbeddedFile {
 };
 extern const EmbeddedFile files[];
 extern const std::size_t file_count;
+
+// The file with exactly this path, or nullptr.
+inline const EmbeddedFile* find(std::string_view path) {
+  for (std::size_t i = 0; i < file_count; ++i) {
+    if (files[i].path == path) return &files[i];
+  }
+  return nullptr;
+}
 }  // namespace ${NAMESPACE}
 ")
 set(body "// Generated from data files by cmake/embed_script.cmake; edit the data files instead.\n#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\nnamespace {\n")

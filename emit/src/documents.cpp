@@ -7,10 +7,9 @@ namespace emit {
 namespace {
 
 std::string_view document(std::string_view file) {
-  for (std::size_t i = 0; i < token_documents::file_count; ++i) {
-    if (token_documents::files[i].path == file) return token_documents::files[i].bytes;
-  }
-  invariant_broken("every design-token document is built in");
+  const token_documents::EmbeddedFile* found = token_documents::find(file);
+  if (found == nullptr) invariant_broken("every design-token document is built in");
+  return found->bytes;
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ std::string_view stylesheet(cli::Format format) {
     case cli::Format::Scss: file = "tokens.scss"; break;
     case cli::Format::Tailwind: file = "tokens.tailwind.css"; break;
   }
-  for (std::size_t i = 0; i < token_stylesheets::file_count; ++i) {
-    if (token_stylesheets::files[i].path == file) return token_stylesheets::files[i].bytes;
-  }
-  cli::invariant_broken("every token stylesheet is built in");
+  const token_stylesheets::EmbeddedFile* found = token_stylesheets::find(file);
+  cli::ensure(found != nullptr, "every token stylesheet is built in");
+  return found->bytes;
 }
 
 }  // namespace

@@ -15,22 +15,18 @@ std::string file_path(std::string_view component, std::string_view file) {
   return std::string(kComponents) + std::string(component) + "/" + std::string(file);
 }
 
-template <class Matches>
-const registry_data::EmbeddedFile* find_file(Matches matches) {
-  const auto end = registry_data::files + registry_data::file_count;
-  const auto found = std::find_if(registry_data::files, end, matches);
-  return found == end ? nullptr : found;
-}
-
-// The built-in file of exactly this component and file name, if there is one.
+// The built-in file of exactly this component and file name, if there is one. Matched as a pair,
+// not as a joined path: "a/b" with "c" must not find the file "b/c" of "a".
 const registry_data::EmbeddedFile* find_component_file(std::string_view component, std::string_view file) {
-  return find_file([&](const registry_data::EmbeddedFile& entry) {
+  const auto end = registry_data::files + registry_data::file_count;
+  const auto found = std::find_if(registry_data::files, end, [&](const registry_data::EmbeddedFile& entry) {
     if (!entry.path.starts_with(kComponents)) return false;
     const std::string_view rest = entry.path.substr(kComponents.size());
     const size_t slash = rest.find('/');
     return slash != std::string_view::npos && rest.substr(0, slash) == component &&
            rest.substr(slash + 1) == file;
   });
+  return found == end ? nullptr : found;
 }
 
 // Appends a name of the index as one more path component, also when it starts with "/", so that
@@ -44,8 +40,7 @@ Path append(Path path, std::string_view name) {
 }  // namespace
 
 cli::IoResult<std::string> EmbeddedRegistry::index() {
-  const registry_data::EmbeddedFile* found =
-      find_file([](const registry_data::EmbeddedFile& entry) { return entry.path == kIndex; });
+  const registry_data::EmbeddedFile* found = registry_data::find(kIndex);
   cli::ensure(found != nullptr, "the built-in registry has no registry.json");
   return std::string(found->bytes);
 }
