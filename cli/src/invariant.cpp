@@ -1,21 +1,13 @@
 #include "cli/invariant.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "morvane/invariant.h"
+
 namespace cli {
 
-void invariant_broken(std::string_view what) {
-  std::string line = "tessaril: internal error: ";
-  line.append(what);
-  line.push_back('\n');
-  // One write, then leave without running anything else of the process.
-  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
-  std::_Exit(101);
-}
+void invariant_broken(std::string_view what) { morvane::invariant_broken(what); }
 
 void exception_escaped() {
   try {

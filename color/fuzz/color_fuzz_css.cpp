@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "../src/invariant.h"
 #include "morvane/api/generate.h"
 #include "morvane/color/css.h"
+#include "morvane/invariant.h"
 
 namespace {
 

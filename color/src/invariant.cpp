@@ -1,4 +1,4 @@
-#include "invariant.h"
+#include "morvane/invariant.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,6 @@
 
 namespace morvane {
 
-// The same line and status as the command-line tool's own broken invariants, so a user sees one
-// form whichever library noticed.
 void invariant_broken(std::string_view what) {
   std::string line = "tessaril: internal error: ";
   line.append(what);

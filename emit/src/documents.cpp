@@ -1,6 +1,6 @@
 #include "emit/documents.h"
 
-#include "invariant.h"
+#include "morvane/invariant.h"
 #include "token_documents.h"
 
 namespace emit {
@@ -8,7 +8,7 @@ namespace {
 
 std::string_view document(std::string_view file) {
   const token_documents::EmbeddedFile* found = token_documents::find(file);
-  if (found == nullptr) invariant_broken("every design-token document is built in");
+  if (found == nullptr) morvane::invariant_broken("every design-token document is built in");
   return found->bytes;
 }
 
@@ -33,7 +33,7 @@ TokenSources builtin_sources() {
 
 json::Value parse_builtin(std::string_view text) {
   auto value = json::parse_value(text);
-  if (!value) invariant_broken("embedded DTCG document is valid JSON");
+  if (!value) morvane::invariant_broken("embedded DTCG document is valid JSON");
   return std::move(value).value();
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "emit/css.h"
-#include "invariant.h"
+#include "morvane/invariant.h"
 
 namespace emit {
 namespace {
@@ -21,7 +21,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kNamespac
 
 // Only the group, the first segment, is ever renamed.
 std::string tailwind_name(const Token& token) {
-  if (token.path.empty()) invariant_broken("token path is never empty");
+  if (token.path.empty()) morvane::invariant_broken("token path is never empty");
   Token renamed{token.path, {}};
   for (const auto& [group, name] : kNamespaces) {
     if (renamed.path.front() == group) {

@@ -1,6 +1,6 @@
 #include "morvane/audit/foreground.h"
 
-#include "invariant.h"
+#include "morvane/invariant.h"
 
 namespace morvane::audit {
 namespace {

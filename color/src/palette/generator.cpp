@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "invariant.h"
 #include "morvane/color/output.h"
+#include "morvane/invariant.h"
 
 namespace morvane::palette {
 namespace {
