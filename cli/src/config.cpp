@@ -7,11 +7,9 @@ namespace cli {
 // Format is read here only (styles.format and tokens.format), so its names live with the
 // configuration; they must sit in Format's own namespace for the reader to find them.
 inline auto json_variants(json::Tag<Format>) {
-  return json::variants<Format>({
-      {"css", Format::Css},
-      {"scss", Format::Scss},
-      {"tailwind", Format::Tailwind},
-  });
+  std::array<json::Variant<Format>, kFormats.size()> list{};
+  for (std::size_t i = 0; i < kFormats.size(); ++i) list[i] = {format_name(kFormats[i]), kFormats[i]};
+  return list;
 }
 
 }  // namespace cli

@@ -26,9 +26,7 @@ class ArgumentReader {
   Result<Format> take_format(const std::string& option) {
     auto value = take_value(option);
     if (!value) return fail(std::move(value).error());
-    if (*value == "css") return Format::Css;
-    if (*value == "scss") return Format::Scss;
-    if (*value == "tailwind") return Format::Tailwind;
+    if (const std::optional<Format> format = format_named(*value)) return *format;
     return fail(CliError::usage("unknown format '" + *value + "'; expected: css, scss, tailwind"));
   }
 
