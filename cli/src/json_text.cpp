@@ -12,4 +12,19 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
+std::string json_block(char open, char close, const std::vector<std::string>& items) {
+  std::string out(1, open);
+  if (items.empty()) return out + close;
+  out += '\n';
+  const char* separator = "";
+  for (const std::string& item : items) {
+    out += separator;
+    out += item;
+    separator = ",\n";
+  }
+  out += "\n  ";
+  out += close;
+  return out;
+}
+
 }  // namespace cli

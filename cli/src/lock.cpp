@@ -62,38 +62,13 @@ void Lock::record(std::string_view path, std::string_view bytes) {
 }
 
 std::string Lock::to_bytes() const {
-  std::string out = "{\n  \"components\": ";
-  if (components.empty()) {
-    out += "[]";
-  } else {
-    out += "[\n";
-    const char* separator = "";
-    for (const std::string& name : components) {
-      out += separator;
-      out += "    ";
-      out += cli::json_string(name);
-      separator = ",\n";
-    }
-    out += "\n  ]";
-  }
-  out += ",\n  \"files\": ";
-  if (files.empty()) {
-    out += "{}";
-  } else {
-    out += "{\n";
-    const char* separator = "";
-    for (const auto& [path, hash] : files) {
-      out += separator;
-      out += "    ";
-      out += cli::json_string(path);
-      out += ": ";
-      out += cli::json_string(hash);
-      separator = ",\n";
-    }
-    out += "\n  }";
-  }
-  out += "\n}\n";
-  return out;
+  std::vector<std::string> names;
+  for (const std::string& name : components) names.push_back("    " + cli::json_string(name));
+  std::vector<std::string> hashes;
+  for (const auto& [path, hash] : files)
+    hashes.push_back("    " + cli::json_string(path) + ": " + cli::json_string(hash));
+  return "{\n  \"components\": " + cli::json_block('[', ']', names) +
+         ",\n  \"files\": " + cli::json_block('{', '}', hashes) + "\n}\n";
 }
 
 }  // namespace lock

@@ -29,18 +29,7 @@ std::string render(const registry::RegistryIndex& index, const Resolved& resolve
   return out;
 }
 
-std::string json_array(const std::vector<std::string>& items) {
-  if (items.empty()) return "[]";
-  std::string out = "[\n";
-  const char* separator = "";
-  for (const std::string& item : items) {
-    out += separator;
-    out += item;
-    separator = ",\n";
-  }
-  out += "\n  ]";
-  return out;
-}
+std::string json_array(const std::vector<std::string>& items) { return cli::json_block('[', ']', items); }
 
 std::string render_json(const registry::RegistryIndex& index, const Resolved& resolved,
                         const std::vector<std::string>& packages, const std::optional<Plan>& plan) {
