@@ -20,22 +20,18 @@ std::string_view plan_status(lock::FileState state, bool force) {
 // The files this run copies: none with --no-styles, else those planned from the current folder.
 cli::Result<std::vector<PlannedFile>> files_to_copy(ports::FileSystem& fs,
                                                     const registry::RegistryIndex& index,
-                                                    const Resolved& resolved,
-                                                    const cli::AddOptions& options) {
+                                                    const Resolved& resolved, const cli::AddOptions& options,
+                                                    const ports::Path& current_dir) {
   if (options.no_styles) return std::vector<PlannedFile>{};
-  auto current_dir = fs.current_dir();
-  if (!current_dir) return cli::fail(std::move(current_dir).error());
-  return planned_files(fs, index, resolved, options.format, options.path, *current_dir);
+  return planned_files(fs, index, resolved, options.format, options.path, current_dir);
 }
 
 // What a real run would do with each planned file. Never asks: an edited file shows "keep".
 cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, const std::vector<PlannedFile>& planned,
-                               const cli::AddOptions& options) {
+                               const cli::AddOptions& options, const ports::Path& current_dir) {
   Plan plan;
   if (options.no_styles) return plan;  // nothing is read for it
-  auto current_dir = fs.current_dir();
-  if (!current_dir) return cli::fail(std::move(current_dir).error());
-  auto lock = lock::Lock::read(fs, *current_dir / lock::kLockFile);
+  auto lock = lock::Lock::read(fs, current_dir / lock::kLockFile);
   if (!lock) return cli::fail(std::move(lock).error());
   for (const PlannedFile& file : planned) {
     auto state = lock->classify(fs, file.dest);
@@ -61,16 +57,18 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   // A registry that would place files outside their folders is refused before anything happens.
   if (auto checked = check_names(*index, *resolved); !checked) return checked;
 
+  auto current_dir = fs.current_dir();
+  if (!current_dir) return cli::fail(std::move(current_dir).error());
   // The planned files decide which styled-file packages the run needs, so everything is read
   // before the report, and a failed dry run prints nothing. A real run that cannot plan copies
   // nothing: its copy step reports why, after the report and the installation.
-  auto planned = files_to_copy(fs, *index, *resolved, options);
+  auto planned = files_to_copy(fs, *index, *resolved, options, *current_dir);
   if (!planned && options.dry_run) return cli::fail(std::move(planned).error());
   const std::vector<PlannedFile> copied = planned ? std::move(*planned) : std::vector<PlannedFile>{};
   const std::vector<std::string> needed = packages(*index, *resolved, copied);
   std::optional<Plan> plan;
   if (options.dry_run) {
-    auto made = dry_run_plan(fs, copied, options);
+    auto made = dry_run_plan(fs, copied, options, *current_dir);
     if (!made) return cli::fail(std::move(made).error());
     plan = std::move(*made);
   }
@@ -83,8 +81,6 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   }
   if (options.dry_run) return {};
 
-  auto current_dir = fs.current_dir();
-  if (!current_dir) return cli::fail(std::move(current_dir).error());
   if (!options.styles_only) {
     if (auto installed = ensure_packages(fs, runner, needed, *current_dir); !installed) return installed;
   }
