@@ -66,11 +66,9 @@ cli::IoResult<std::string> HttpsRegistry::file(std::string_view component, std::
 
 cli::IoResult<std::string> HttpsRegistry::get(std::string_view path) const {
   http::Result<std::string> body = http::get(base_ + "/" + std::string(path), options_);
-  if (!body) return cli::fail(to_io(body.error()));
+  if (!body) return cli::fail(cli::IoError::other(body.error().message));
   return std::move(body).value();
 }
-
-cli::IoError HttpsRegistry::to_io(const http::Error& error) { return cli::IoError::other(error.message); }
 
 std::unique_ptr<Registry> OsRegistryOpener::open(const RegistrySource& source) {
   if (const auto* local = std::get_if<RegistrySource::Local>(&source.value))

@@ -52,7 +52,6 @@ class HttpsRegistry final : public Registry {
 
   // The body at "<base>/<path>"; nothing is trimmed, so a base ending in "/" gives "//".
   cli::IoResult<std::string> get(std::string_view path) const;
-  static cli::IoError to_io(const http::Error& error);
 
  private:
   std::string base_;
