@@ -19,17 +19,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kNamespac
     {"letter-spacing", "tracking"},
 }};
 
-// Only the group, the first segment, is ever renamed.
-std::string tailwind_name(const Token& token) {
+// The token's name with its group, the first segment and the only one ever renamed, in
+// Tailwind's namespace.
+std::string tailwind_name(const Token& token, const std::string& name) {
   if (token.path.empty()) morvane::invariant_broken("token path is never empty");
-  Token renamed{token.path, {}};
-  for (const auto& [group, name] : kNamespaces) {
-    if (renamed.path.front() == group) {
-      renamed.path.front() = name;
-      break;
-    }
+  for (const auto& [group, renamed] : kNamespaces) {
+    if (token.path.front() == group) return std::string(renamed) + name.substr(group.size());
   }
-  return token_name(renamed);
+  return name;
 }
 
 }  // namespace
@@ -43,7 +40,7 @@ std::string emit_tailwind(const std::vector<Token>& tokens) {
   for (const Token& token : tokens) {
     std::string name = token_name(token);
     if (written.contains(name)) continue;
-    out += "  --" + tailwind_name(token) + ": var(--tessaril-" + name + ");\n";
+    out += "  --" + tailwind_name(token, name) + ": var(--tessaril-" + name + ");\n";
     written.insert(std::move(name));
   }
   out += "}\n";
