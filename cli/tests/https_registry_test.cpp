@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "cli/commands/add.h"
 #include "cli/ports/registry.h"
@@ -26,13 +24,6 @@ namespace http = ports::http;
 using fakes::Finished;
 using fakes::run_to_end;
 using Server = fakes::RegistryServer;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // An environment without any variable, so that the proxy variables of the test's own process
 // play no part.
@@ -95,7 +86,7 @@ class RemoteRegistry : public ::testing::Test {
       const std::string dir = root_->path().string();
       const Finished made = run_to_end({"sh", "-c", kMakeCertificates, "sh", dir});
       EXPECT_EQ(made.status, 0) << made.output;
-      test_ca_ = read_file(dir + "/ca.pem");
+      test_ca_ = root_->read("ca.pem");
       https_server_ = std::make_unique<Server>(
           root_->path() / "site", "https",
           std::vector<std::string>{"--cert", dir + "/server.pem", "--key", dir + "/server.key"});

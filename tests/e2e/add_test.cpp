@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "cli/lock.h"
 #include "fakes/add_texts.h"
@@ -15,12 +13,7 @@
 namespace {
 
 // A file of the built-in registry's folder in the source tree.
-std::string registry_file(const std::string& relative) {
-  std::ifstream in(std::string(TESSARIL_SOURCE_DIR) + "/registry/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string registry_file(const std::string& relative) { return e2e::source_file("registry/" + relative); }
 
 std::string built_in_file(const std::string& component, const std::string& file) {
   return registry_file("components/" + component + "/" + file);
