@@ -40,8 +40,9 @@ cli::Result<void> run(int argc, char** argv) {
   ports::OsProcessRunner runner;
   ports::EmbeddedRegistry embedded;
   ports::OsRegistryOpener registries(fs);
-  return cli::dispatch(std::move(*command), cli::Ports{fs, output, prompt, runner, embedded, registries},
-                       interactive);
+  ports::OsInterrupts interrupts;
+  return cli::dispatch(std::move(*command),
+                       cli::Ports{fs, output, prompt, runner, embedded, registries, interrupts}, interactive);
 }
 
 }  // namespace

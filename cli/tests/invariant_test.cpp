@@ -13,6 +13,7 @@
 #include "fakes/memory_fs.h"
 #include "fakes/memory_registry.h"
 #include "fakes/recording_runner.h"
+#include "fakes/scripted_interrupts.h"
 #include "fakes/scripted_prompt.h"
 
 namespace {
@@ -66,8 +67,9 @@ TEST(ExceptionsAsInvariantsDeathTest, AnEscapingExceptionIsAnInternalError) {
          fakes::RecordingRunner runner;
          ports::EmbeddedRegistry registry;
          fakes::RecordingOpener registries(registry);
+         fakes::ScriptedInterrupts interrupts;
          (void)cli::dispatch(cli::Command{cli::Command::List{.json = true}},
-                             cli::Ports{fs, output, prompt, runner, registry, registries}, false);
+                             cli::Ports{fs, output, prompt, runner, registry, registries, interrupts}, false);
        }},
   };
   for (const auto& c : cases) {

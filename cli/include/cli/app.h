@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "cli/error.h"
 #include "cli/ports/fs.h"
+#include "cli/ports/interrupts.h"
 #include "cli/ports/output.h"
 #include "cli/ports/process.h"
 #include "cli/ports/prompt.h"
@@ -17,6 +18,7 @@ struct Ports {
   ports::ProcessRunner& runner;
   ports::Registry& embedded_registry;  // what list shows
   ports::RegistryOpener& registries;   // where add reads, from its --registry value
+  ports::Interrupts& interrupts;       // held while add copies files and records them
 };
 
 // Runs the handler of the command with the ports it needs.

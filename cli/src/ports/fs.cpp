@@ -1,9 +1,6 @@
 #include "cli/ports/fs.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,12 +10,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "cli/ports/fd.h"
+#include "cli/ports/signals.h"
 
 namespace ports {
 namespace {
@@ -34,59 +31,6 @@ constexpr int kTemporaryNameTries = 64;
 // Room for the temporary file's prefix and suffix within the 255-byte name limit.
 constexpr std::size_t kMaxNameInTemporary = 200;
 constexpr std::string_view kNameAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-// The signals that end a run from outside: each removes a pending temporary file first.
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-
-// The temporary file that a replacement has made and not yet renamed or removed. A signal
-// handler can only use what was prepared before it ran, so the path waits here as plain bytes;
-// the tool has one thread and makes one temporary file at a time.
-char pending_temporary[PATH_MAX];
-volatile sig_atomic_t temporary_pending = 0;
-
-extern "C" void remove_pending_temporary_and_end(int signal) {
-  // Only async-signal-safe calls from here on.
-  if (temporary_pending) ::unlink(pending_temporary);
-  struct sigaction usual = {};
-  usual.sa_handler = SIG_DFL;
-  ::sigaction(signal, &usual, nullptr);
-  // The signal is blocked while its handler runs; it ends the process as soon as this returns.
-  ::raise(signal);
-}
-
-void ready_process_for_replacing() {
-  // Over the file size limit a write should fail like any other, not end the run.
-  struct sigaction ignore = {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, nullptr);
-  struct sigaction cleanup = {};
-  cleanup.sa_handler = remove_pending_temporary_and_end;
-  sigemptyset(&cleanup.sa_mask);
-  for (int signal : kEndingSignals) sigaddset(&cleanup.sa_mask, signal);
-  for (int signal : kEndingSignals) {
-    // A signal the user ignores (nohup) stays ignored, and a handler set up by others stays.
-    struct sigaction current;
-    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-      ::sigaction(signal, &cleanup, nullptr);
-  }
-}
-
-// Holds back the ending signals while a temporary file and its record change together.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : kEndingSignals) sigaddset(&held, signal);
-    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 // One generator per process: seeding from the system's entropy costs far more than a name.
 std::string random_suffix() {
   static std::mt19937_64 generator = [] {
@@ -108,9 +52,9 @@ class PendingTemporary {
   ~PendingTemporary() {
     if (!fd_.valid() && path_.empty()) return;
     fd_.reset();
-    EndingSignalsHeld held;
+    signals::Held held;
     ::unlink(path_.c_str());
-    temporary_pending = 0;
+    signals::forget_temporary();
   }
   PendingTemporary(const PendingTemporary&) = delete;
   PendingTemporary& operator=(const PendingTemporary&) = delete;
@@ -119,16 +63,14 @@ class PendingTemporary {
     const std::string name = target.filename().native().substr(0, kMaxNameInTemporary);
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
       Path candidate = target.parent_path() / ("." + name + ".tmp-" + random_suffix());
-      if (candidate.native().size() >= sizeof pending_temporary)
-        return fail(IoError::from_errno(ENAMETOOLONG));
-      EndingSignalsHeld held;
+      signals::Held held;
+      if (!signals::remember_temporary(candidate)) return fail(IoError::from_errno(ENAMETOOLONG));
       const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0) {
+        signals::forget_temporary();
         if (errno == EEXIST) continue;
         return fail(last_os_error());
       }
-      std::memcpy(pending_temporary, candidate.c_str(), candidate.native().size() + 1);
-      temporary_pending = 1;
       fd_.reset(fd);
       path_ = std::move(candidate);
       return {};
@@ -155,9 +97,9 @@ class PendingTemporary {
   }
 
   IoResult<void> rename_over(const Path& target) {
-    EndingSignalsHeld held;
+    signals::Held held;
     if (::rename(path_.c_str(), target.c_str()) != 0) return fail(last_os_error());
-    temporary_pending = 0;
+    signals::forget_temporary();
     path_.clear();
     return {};
   }
@@ -307,7 +249,7 @@ IoResult<void> make_dir(const Path& path) {
 
 }  // namespace
 
-OsFs::OsFs() { ready_process_for_replacing(); }
+OsFs::OsFs() { signals::install(); }
 
 IoResult<Path> OsFs::current_dir() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/io_error.h"
+#include "cli/ports/signals.h"
 #include "cli/text.h"
 #include "root_certificates.h"
 
@@ -121,6 +122,12 @@ size_t take_body(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+// libcurl calls this about once a second and whenever data moves; a transfer that waits on a
+// silent server gives up once the run has an interrupt to act on.
+int give_up_when_interrupted(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return signals::held_interrupt() ? 1 : 0;
+}
+
 std::string_view without_prefix(std::string_view text, std::string_view prefix) {
   if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
   return text;
@@ -149,6 +156,7 @@ constexpr FixedMessage kFixedMessages[] = {
     {CURLE_PARTIAL_FILE, "io: the response ended early"},
     {CURLE_SSL_CACERT_BADFILE, "tls: the root certificates could not be read"},
     {CURLE_PROXY, "proxy: handshake failed"},
+    {CURLE_ABORTED_BY_CALLBACK, "interrupted"},
 };
 
 // The short message of a failed transfer. os_error is the system's error number, if any;
@@ -279,6 +287,8 @@ Result<std::string> get(const std::string& url, const ClientOptions& options) {
   set.set(CURLOPT_ERRORBUFFER, detail);
   set.set(CURLOPT_WRITEFUNCTION, &take_body);
   set.set(CURLOPT_WRITEDATA, &transfer);
+  set.set(CURLOPT_XFERINFOFUNCTION, &give_up_when_interrupted);
+  set.set(CURLOPT_NOPROGRESS, 0L);
   set.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kBodyLimit));
   // Only the built-in roots: no CA file or folder of the machine the tool runs on.
   set.set(CURLOPT_SSLVERSION, tls_versions);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/ports/fd.h"
+#include "cli/ports/signals.h"
 #include "cli/text.h"
 
 namespace ports {
@@ -127,7 +128,8 @@ cli::IoResult<std::string> OsPrompt::read_line() {
     char chunk[8192];
     const ssize_t n = ::read(input_fd_, chunk, sizeof chunk);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      // A held interrupt (Ctrl-C at the question) ends the wait; the run acts on it.
+      if (errno == EINTR && !signals::held_interrupt()) continue;
       return cli::fail(cli::last_os_error());
     }
     if (n == 0) break;

@@ -34,8 +34,8 @@ class FileSystem {
 // folder allows it.
 //
 // Constructing one readies the process for that: SIGXFSZ is ignored, so a write over the file
-// size limit fails like any other, and SIGINT, SIGTERM and SIGHUP remove a pending temporary
-// file before they end the process. A signal the process ignores stays ignored.
+// size limit fails like any other, and every signal that would end the process removes a pending
+// temporary file first. A signal the process ignores stays ignored.
 class OsFs final : public FileSystem {
  public:
   OsFs();

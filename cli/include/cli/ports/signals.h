@@ -1,0 +1,44 @@
+#pragma once
+// What signals do to a run, for the operating-system ports only: commands reach it through the
+// Interrupts port.
+//
+// A signal that would end the process removes the temporary file of a pending replacement
+// first, then ends the process as it would have. While a run holds interrupts back, SIGINT,
+// SIGTERM and SIGHUP only take note instead: blocking reads give up with EINTR, and the run
+// acts on the signal once what it has done is on record.
+#include <signal.h>
+
+#include <filesystem>
+
+namespace ports::signals {
+
+// Readies the process; more calls change nothing. SIGXFSZ is ignored, so a write over the file
+// size limit fails like any other. A signal the process ignores (nohup) or already handles is
+// left as it is.
+void install();
+
+// Holds back every ending signal while a temporary file and its record change together.
+class Held {
+ public:
+  Held();
+  ~Held();
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The temporary file that a signal must remove, set and cleared while Held. False when the
+// path is too long to keep (the caller then makes no temporary file).
+bool remember_temporary(const std::filesystem::path& path);
+void forget_temporary();
+
+// From hold_interrupts() to release_interrupts(), SIGINT, SIGTERM and SIGHUP are noted.
+void hold_interrupts();
+// The signal noted since hold_interrupts(), or 0.
+int held_interrupt();
+// Stops holding. A noted signal then ends the process, as it would have when it came.
+void release_interrupts();
+
+}  // namespace ports::signals

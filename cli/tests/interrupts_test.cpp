@@ -1,0 +1,98 @@
+#include "cli/ports/interrupts.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "cli/ports/prompt.h"
+#include "fakes/forked.h"
+
+namespace {
+
+bool ended_by(const fakes::ForkedRun& run, int signal) {
+  return WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == signal;
+}
+
+bool exited_with(const fakes::ForkedRun& run, int status) {
+  return WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == status;
+}
+
+TEST(OsInterrupts, AHeldInterruptWaitsForTheReleaseThenEndsTheProcess) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const fakes::ForkedRun run = fakes::run_forked([&] {
+      ::signal(signal, SIG_DFL);
+      ports::OsInterrupts interrupts;
+      interrupts.hold();
+      ::raise(signal);
+      if (!interrupts.arrived()) return 3;
+      // Still here: what the run has done can go on record now.
+      ::write(STDOUT_FILENO, "recorded", 8);
+      interrupts.release();
+      return 4;
+    });
+    EXPECT_TRUE(ended_by(run, signal)) << strsignal(signal) << ": wait status " << run.wait_status;
+    EXPECT_EQ(run.out, "recorded") << strsignal(signal);
+  }
+}
+
+TEST(OsInterrupts, ReleaseWithoutAnInterruptGoesOn) {
+  const fakes::ForkedRun run = fakes::run_forked([] {
+    ports::OsInterrupts interrupts;
+    interrupts.hold();
+    if (interrupts.arrived()) return 3;
+    interrupts.release();
+    return 0;
+  });
+  EXPECT_TRUE(exited_with(run, 0)) << run.wait_status;
+}
+
+TEST(OsInterrupts, OnlyInterruptsWaitAndOnlyWhileHeld) {
+  const struct {
+    int signal;
+    bool held;
+  } cases[] = {{SIGINT, false}, {SIGQUIT, true}, {SIGUSR1, true}, {SIGALRM, true}};
+  for (const auto& c : cases) {
+    const fakes::ForkedRun run = fakes::run_forked([&] {
+      ::signal(c.signal, SIG_DFL);
+      ports::OsInterrupts interrupts;
+      if (c.held)
+        interrupts.hold();
+      else {
+        interrupts.hold();
+        interrupts.release();
+      }
+      ::raise(c.signal);
+      return 3;
+    });
+    EXPECT_TRUE(ended_by(run, c.signal)) << strsignal(c.signal) << ": wait status " << run.wait_status;
+  }
+}
+
+TEST(OsInterrupts, AHeldInterruptEndsTheWaitForAnAnswer) {
+  const fakes::ForkedRun run = fakes::run_forked([] {
+    int answers[2];
+    if (::pipe(answers) != 0) return 3;
+    ports::OsInterrupts interrupts;
+    interrupts.hold();
+    // Ctrl-C while the question waits for a line that never comes.
+    const pid_t asking = ::getpid();
+    if (::fork() == 0) {
+      ::usleep(100'000);
+      ::kill(asking, SIGINT);
+      ::_exit(0);
+    }
+    ports::OsPrompt prompt(answers[0], STDERR_FILENO);
+    const auto decision = prompt.decide("a.css");
+    if (decision || !interrupts.arrived()) return 4;
+    ::write(STDOUT_FILENO, "recorded", 8);
+    interrupts.release();
+    return 5;
+  });
+  EXPECT_TRUE(ended_by(run, SIGINT)) << "wait status " << run.wait_status << " " << run.err;
+  EXPECT_EQ(run.out, "recorded");
+}
+
+}  // namespace
