@@ -75,11 +75,17 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
-// A colour as read: gamma-encoded sRGB and the alpha that a relative colour can refer to.
+// A colour as read: gamma-encoded sRGB and the alpha that a relative colour can refer to. A
+// relative rgb() keeps channels outside 0..1 for a relative colour built on it (so that halving
+// a doubled channel gives it back) and has them clipped only where it is the colour itself.
 struct Parsed {
   Rgb rgb;
   float alpha = 1.0f;
+  bool clip_when_final = false;
 };
+
+// Each channel clipped to 0..1 on its own.
+Rgb clip(Rgb c) { return {clamp_unit(c.r), clamp_unit(c.g), clamp_unit(c.b)}; }
 
 Rgb from_bytes(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f};
@@ -207,20 +213,23 @@ std::optional<Component> parse_component(std::string_view token) {
   return Component{value, kind};
 }
 
-// An rgb() channel: 0..255 or a percentage, clamped to 0..1.
+// An rgb() channel: 0..255 or a percentage, as a fraction not yet clipped.
 std::optional<float> channel(Component c) {
   switch (c.kind) {
-    case Kind::Number: return clamp_unit(c.value / 255.0f);
-    case Kind::Percent: return clamp_unit(c.value / 100.0f);
+    case Kind::Number: return c.value / 255.0f;
+    case Kind::Percent: return c.value / 100.0f;
     case Kind::None: return 0.0f;
     case Kind::Angle: return std::nullopt;
   }
   return std::nullopt;
 }
 
+// Degrees, reduced modulo 360 before any single-precision arithmetic, in which a huge hue
+// (1e10) would lose its remainder (h / 360, or h in radians). The remainder of a float is
+// exact and its sign is kept, so every hue between -360 and 360 passes unchanged.
 std::optional<float> hue(Component c) {
   if (c.kind == Kind::Percent) return std::nullopt;
-  return c.value;
+  return static_cast<float>(std::fmod(static_cast<double>(c.value), 360.0));
 }
 
 // A percentage, or a number standing for one, as a fraction clamped to 0..1.
@@ -378,14 +387,17 @@ std::optional<Rgb> from_oklch(const Components& c) {
 
 // The other way, for the channel keywords of relative colours: a colour's channels in a
 // function's reference ranges (rgb 0..255, hue in degrees, percentages 0..100, Lab lightness
-// 0..100, OKLab lightness 0..1). Colours outside the sRGB gamut convert without clamping.
+// 0..100, OKLab lightness 0..1). Colours outside the sRGB gamut convert without clamping,
+// except where a space cannot describe them.
 using Channels = std::array<float, 3>;
 
 Channels rgb_channels(Rgb c) { return {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; }
 
-// A grey has hue 0. Far outside the gamut the saturation can come out negative: the hue then
-// turns half a circle and the saturation is made positive.
-Channels hsl_channels(Rgb c) {
+// HSL, HWB and HSV describe only colours inside the sRGB gamut: an origin outside it is
+// clipped channel by channel first, so that it keeps its hue and gets a saturation and a
+// lightness within their ranges. A grey has hue 0.
+Channels hsl_channels(Rgb origin) {
+  const Rgb c = clip(origin);
   const float max = std::max({c.r, c.g, c.b});
   const float min = std::min({c.r, c.g, c.b});
   const float lightness = (min + max) / 2.0f;
@@ -405,21 +417,19 @@ Channels hsl_channels(Rgb c) {
     }
     h = h * 60.0f;
   }
-  if (s < 0.0f) {
-    h = h + 180.0f;
-    s = -s;
-  }
   if (h >= 360.0f) h = h - 360.0f;
   return {h, s * 100.0f, lightness * 100.0f};
 }
 
-Channels hwb_channels(Rgb c) {
+Channels hwb_channels(Rgb origin) {
+  const Rgb c = clip(origin);
   const float max = std::max({c.r, c.g, c.b});
   const float min = std::min({c.r, c.g, c.b});
   return {hsl_channels(c)[0], min * 100.0f, (1.0f - max) * 100.0f};
 }
 
-Channels hsv_channels(Rgb c) {
+Channels hsv_channels(Rgb origin) {
+  const Rgb c = clip(origin);
   const float max = std::max({c.r, c.g, c.b});
   const float min = std::min({c.r, c.g, c.b});
   const float s = max == 0.0f ? 0.0f : (max - min) / max;
@@ -452,15 +462,17 @@ Channels oklab_channels(Rgb c) {
 
 Channels oklch_channels(Rgb c) { return polar(oklab_channels(c)); }
 
-// A colour function's space: its channel keywords, a colour's channels in it, and the reading
-// of its three arguments as sRGB.
+// A colour function's space: its channel keywords, a colour's channels in it, the reading of
+// its three arguments as sRGB, and whether that reading is still to be clipped to 0..1 (at
+// once for an absolute colour; for a relative one only where it is not an origin).
 struct Space {
   std::array<std::string_view, 3> keywords;
   Channels (*channels)(Rgb);
   std::optional<Rgb> (*read)(const Components&);
+  bool read_needs_clipping = false;
 };
 
-constexpr Space kRgb = {{"r", "g", "b"}, rgb_channels, from_rgb};
+constexpr Space kRgb = {{"r", "g", "b"}, rgb_channels, from_rgb, true};
 constexpr Space kHsl = {{"h", "s", "l"}, hsl_channels, from_hsl};
 constexpr Space kHwb = {{"h", "w", "b"}, hwb_channels, from_hwb};
 constexpr Space kHsv = {{"h", "s", "v"}, hsv_channels, from_hsv};
@@ -558,7 +570,9 @@ std::optional<Parsed> read_arguments(const Space& space, std::span<const std::st
 std::optional<Parsed> parse_absolute(const Space& space, std::string_view inner) {
   const auto args = split_arguments(inner);
   if (!args) return std::nullopt;
-  return read_arguments(space, *args, 1.0f, parse_component);
+  auto parsed = read_arguments(space, *args, 1.0f, parse_component);
+  if (parsed && space.read_needs_clipping) parsed->rgb = clip(parsed->rgb);
+  return parsed;
 }
 
 // The keywords a relative colour's arguments may use, holding the origin's values.
@@ -733,8 +747,10 @@ std::optional<Parsed> parse_relative(const Space& space, std::string_view text) 
   if (!origin) return std::nullopt;
   const auto keywords = Keywords::of(space, *origin);
   if (!keywords) return std::nullopt;
-  return read_arguments(space, std::span(*tokens).subspan(1), origin->alpha,
-                        [&](std::string_view token) { return relative_component(token, *keywords); });
+  auto parsed = read_arguments(space, std::span(*tokens).subspan(1), origin->alpha,
+                               [&](std::string_view token) { return relative_component(token, *keywords); });
+  if (parsed) parsed->clip_when_final = space.read_needs_clipping;
+  return parsed;
 }
 
 std::optional<Parsed> parse_function(std::string_view name, std::string_view inner) {
@@ -793,7 +809,7 @@ std::optional<Rgb> parse(std::string_view text) {
   if (nesting(lower) > kMaxNesting) return std::nullopt;
   const auto parsed = parse_color(lower);
   if (!parsed) return std::nullopt;
-  return parsed->rgb;
+  return parsed->clip_when_final ? clip(parsed->rgb) : parsed->rgb;
 }
 
 }  // namespace morvane::color::css
