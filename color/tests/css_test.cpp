@@ -151,6 +151,61 @@ INSTANTIATE_TEST_SUITE_P(
                     Hex{"hsv(0 0% 100%)", "#ffffff"}, Hex{"hsv(90 100% 0%)", "#000000"},
                     Hex{"hwba(120, 20%, 40%, 0.5)", "#339933"}, Hex{"hwba(120 20 40)", "#339933"}));
 
+// Expected values as browsers give them. An origin outside the sRGB gamut is clipped before
+// hsl, hwb or hsv read it; a relative rgb() keeps its channels beyond 0..255 while it serves
+// as an origin; a huge hue counts by its remainder modulo 360 (1e10 and 1e9 leave 280).
+INSTANTIATE_TEST_SUITE_P(
+    OutOfGamutNestedAndHugeHues, CssHex,
+    testing::Values(Hex{"hsl(from oklch(0.7 0.25 150) h s l)", "#00c537"},
+                    Hex{"hwb(from oklch(0.7 0.25 150) h w b)", "#00c537"},
+                    Hex{"hsv(from oklch(0.7 0.25 150) h s v)", "#00c537"},
+                    Hex{"rgb(from rgb(from red calc(r * 2) g b) calc(r / 2) g b)", "#ff0000"},
+                    Hex{"rgb(from rgb(from white calc(r + 100) g b) calc(r - 100) g b)", "#ffffff"},
+                    Hex{"hsl(1e10 100% 50%)", "#aa00ff"}, Hex{"hwb(1e9 0% 0%)", "#aa00ff"},
+                    Hex{"hsl(-1e10 100% 50%)", "#aaff00"},
+                    Hex{"hwb(from red calc(h + 1e9) w b)", "#aa00ff"}));
+
+// Inside the gamut nothing is clipped, and hues up to a few turns were exact already.
+INSTANTIATE_TEST_SUITE_P(
+    InGamutNestedAndTurningHues, CssHex,
+    testing::Values(Hex{"hwb(from rgb(from red calc(r / 2) g b) h w b)", "#800000"},
+                    Hex{"rgb(from rgb(from red calc(r / 2) g b) calc(r * 2) g b)", "#ff0000"},
+                    Hex{"hsv(from hsl(120 100% 25%) h s v)", "#008000"},
+                    Hex{"hsl(from oklch(from #236ce1 l c h) h s l)", "#236ce1"},
+                    Hex{"hsl(400 100% 50%)", "#ffaa00"}, Hex{"hwb(-320 0% 0%)", "#ffaa00"}));
+
+// A relative rgb() that is the colour itself, not an origin, is clipped to 0..1.
+TEST(CssRelative, ClipsARelativeRgbThatIsTheColourItself) {
+  EXPECT_EQ(css::parse("rgb(from red calc(r * 2) calc(g - 10) b)"), (Rgb{1, 0, 0}));
+  EXPECT_EQ(css::parse("rgb(from rgb(from red calc(r * 3) g b) calc(r / 2) g calc(b + 300))"),
+            (Rgb{1, 0, 1}));
+}
+
+struct SameColour {
+  std::string text;
+  std::string same_as;
+};
+
+class CssSameColour : public testing::TestWithParam<SameColour> {};
+
+TEST_P(CssSameColour, GivesTheSameComponentsBitForBit) {
+  const auto parsed = css::parse(GetParam().text);
+  ASSERT_TRUE(parsed.has_value()) << GetParam().text;
+  EXPECT_EQ(parsed, css::parse(GetParam().same_as)) << GetParam().text;
+}
+
+// A hue and its remainder modulo 360 are the same colour in every function that takes one.
+INSTANTIATE_TEST_SUITE_P(HugeHues, CssSameColour,
+                         testing::Values(SameColour{"hsl(1e10 100% 50%)", "hsl(280 100% 50%)"},
+                                         SameColour{"hwb(-1e10 10% 20%)", "hwb(80 10% 20%)"},
+                                         SameColour{"hsv(1e10deg 70% 90%)", "hsv(280 70% 90%)"},
+                                         SameColour{"lch(50 30 1e10)", "lch(50 30 280)"},
+                                         SameColour{"lch(50 30 400)", "lch(50 30 40)"},
+                                         SameColour{"oklch(0.7 0.1 -1e10)", "oklch(0.7 0.1 -280)"},
+                                         SameColour{"oklch(0.7 0.1 36000)", "oklch(0.7 0.1 0)"},
+                                         SameColour{"oklch(from red l c calc(h * 0 + 1e10))",
+                                                    "oklch(from red l c 280)"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Relative, CssRejected,
     testing::Values("rgb(from red x g b)", "rgb(from red h s l)", "oklab(from red l c h)",
