@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace morvane::color {
 namespace {
@@ -153,22 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Expected values as browsers give them. An origin outside the sRGB gamut is clipped before
 // hsl, hwb or hsv read it; a relative rgb() keeps its channels beyond 0..255 while it serves
-// as an origin; a huge hue counts by its remainder modulo 360 (1e10 and 1e9 leave 280).
+// as an origin; a huge hue counts by its remainder modulo 360 (1e10 and 1e9 leave 280). The
+// last six are inside the gamut or turn a few times only, where nothing is clipped or lost.
 INSTANTIATE_TEST_SUITE_P(
-    OutOfGamutNestedAndHugeHues, CssHex,
+    GamutNestingAndHues, CssHex,
     testing::Values(Hex{"hsl(from oklch(0.7 0.25 150) h s l)", "#00c537"},
                     Hex{"hwb(from oklch(0.7 0.25 150) h w b)", "#00c537"},
                     Hex{"hsv(from oklch(0.7 0.25 150) h s v)", "#00c537"},
                     Hex{"rgb(from rgb(from red calc(r * 2) g b) calc(r / 2) g b)", "#ff0000"},
                     Hex{"rgb(from rgb(from white calc(r + 100) g b) calc(r - 100) g b)", "#ffffff"},
                     Hex{"hsl(1e10 100% 50%)", "#aa00ff"}, Hex{"hwb(1e9 0% 0%)", "#aa00ff"},
-                    Hex{"hsl(-1e10 100% 50%)", "#aaff00"},
-                    Hex{"hwb(from red calc(h + 1e9) w b)", "#aa00ff"}));
-
-// Inside the gamut nothing is clipped, and hues up to a few turns were exact already.
-INSTANTIATE_TEST_SUITE_P(
-    InGamutNestedAndTurningHues, CssHex,
-    testing::Values(Hex{"hwb(from rgb(from red calc(r / 2) g b) h w b)", "#800000"},
+                    Hex{"hsl(-1e10 100% 50%)", "#aaff00"}, Hex{"hwb(from red calc(h + 1e9) w b)", "#aa00ff"},
+                    Hex{"hwb(from rgb(from red calc(r / 2) g b) h w b)", "#800000"},
                     Hex{"rgb(from rgb(from red calc(r / 2) g b) calc(r * 2) g b)", "#ff0000"},
                     Hex{"hsv(from hsl(120 100% 25%) h s v)", "#008000"},
                     Hex{"hsl(from oklch(from #236ce1 l c h) h s l)", "#236ce1"},
@@ -181,30 +178,24 @@ TEST(CssRelative, ClipsARelativeRgbThatIsTheColourItself) {
             (Rgb{1, 0, 1}));
 }
 
-struct SameColour {
-  std::string text;
-  std::string same_as;
-};
-
-class CssSameColour : public testing::TestWithParam<SameColour> {};
-
-TEST_P(CssSameColour, GivesTheSameComponentsBitForBit) {
-  const auto parsed = css::parse(GetParam().text);
-  ASSERT_TRUE(parsed.has_value()) << GetParam().text;
-  EXPECT_EQ(parsed, css::parse(GetParam().same_as)) << GetParam().text;
-}
-
 // A hue and its remainder modulo 360 are the same colour in every function that takes one.
-INSTANTIATE_TEST_SUITE_P(HugeHues, CssSameColour,
-                         testing::Values(SameColour{"hsl(1e10 100% 50%)", "hsl(280 100% 50%)"},
-                                         SameColour{"hwb(-1e10 10% 20%)", "hwb(80 10% 20%)"},
-                                         SameColour{"hsv(1e10deg 70% 90%)", "hsv(280 70% 90%)"},
-                                         SameColour{"lch(50 30 1e10)", "lch(50 30 280)"},
-                                         SameColour{"lch(50 30 400)", "lch(50 30 40)"},
-                                         SameColour{"oklch(0.7 0.1 -1e10)", "oklch(0.7 0.1 -280)"},
-                                         SameColour{"oklch(0.7 0.1 36000)", "oklch(0.7 0.1 0)"},
-                                         SameColour{"oklch(from red l c calc(h * 0 + 1e10))",
-                                                    "oklch(from red l c 280)"}));
+TEST(CssHugeHues, GiveTheColourOfTheirRemainderBitForBit) {
+  const std::pair<std::string, std::string> same[] = {
+      {"hsl(1e10 100% 50%)", "hsl(280 100% 50%)"},
+      {"hwb(-1e10 10% 20%)", "hwb(80 10% 20%)"},
+      {"hsv(1e10deg 70% 90%)", "hsv(280 70% 90%)"},
+      {"lch(50 30 1e10)", "lch(50 30 280)"},
+      {"lch(50 30 400)", "lch(50 30 40)"},
+      {"oklch(0.7 0.1 -1e10)", "oklch(0.7 0.1 -280)"},
+      {"oklch(0.7 0.1 36000)", "oklch(0.7 0.1 0)"},
+      {"oklch(from red l c calc(h * 0 + 1e10))", "oklch(from red l c 280)"},
+  };
+  for (const auto& [text, remainder] : same) {
+    const auto parsed = css::parse(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_EQ(parsed, css::parse(remainder)) << text;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Relative, CssRejected,
