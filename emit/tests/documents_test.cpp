@@ -76,7 +76,10 @@ TEST_F(BuiltinDocuments, ValuesOfTheOutput) {
       {1, "color-transparent", "#00000000"},
       {2, "color-transparent", "#00000000"},
       {1, "action-primary-hover", "var(--tessaril-color-brand-600)"},
-      {2, "action-primary-hover", "var(--tessaril-color-brand-300)"},
+      // The dark scope names the light scope's steps: the dark palette already runs the other way.
+      {2, "action-primary-hover", "var(--tessaril-color-brand-600)"},
+      {2, "content-primary", "var(--tessaril-color-neutral-900)"},
+      {2, "color-neutral-900", "#e5ecf6"},
       // The document keeps its own brand steps where the engine's palette differs.
       {2, "color-brand-400", "#1453b5"},
       {2, "color-danger-400", "#ae0e14"},
