@@ -105,10 +105,11 @@ TEST_F(Theme, AFileTheSystemRefusesGivesItsError) {
 
 // Runs `theme` writing theme.css in the folder from a forked child that first applies
 // `prepare`, for what the harness cannot set up: limits, identity, signals.
-fakes::ForkedRun run_theme_after(const std::filesystem::path& folder, const std::function<bool()>& prepare) {
+fakes::ForkedRun run_theme_after(const std::filesystem::path& folder, const std::function<bool()>& prepare,
+                                 const std::filesystem::path& exe = TESSARIL_EXE) {
   return fakes::run_forked([&] {
     if (!prepare() || ::chdir(folder.c_str()) != 0) return 125;
-    const char* argv[] = {TESSARIL_EXE, "theme", "--brand", "#236ce1", "--out", "theme.css", nullptr};
+    const char* argv[] = {exe.c_str(), "theme", "--brand", "#236ce1", "--out", "theme.css", nullptr};
     ::execv(argv[0], const_cast<char**>(argv));
     return 126;
   });
@@ -139,13 +140,25 @@ TEST_F(Theme, AnInterruptedRunKeepsTheOldFile) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
 }
 
+// A copy of the tool that another user can run: the build tree may lie in a folder only its
+// owner may enter, such as a clone in root's home.
+std::filesystem::path tool_for_everyone(const fakes::TempDir& dir) {
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  const std::filesystem::path copy = dir / "tessaril";
+  std::filesystem::copy_file(TESSARIL_EXE, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  return copy;
+}
+
 TEST_F(Theme, AnUnprivilegedUserFollowsThePermissionBits) {
+  const fakes::TempDir bin;
+  const std::filesystem::path tool = tool_for_everyone(bin);
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
   folder.write("theme.css", "old");
   ASSERT_EQ(::chown(folder.path().c_str(), fakes::kNobody, fakes::kNogroup), 0);
   ASSERT_EQ(::chown((folder / "theme.css").c_str(), fakes::kNobody, fakes::kNogroup), 0);
   std::filesystem::permissions(folder / "theme.css", std::filesystem::perms(0444));
-  const fakes::ForkedRun refused = run_theme_after(folder.path(), fakes::become_nobody);
+  const fakes::ForkedRun refused = run_theme_after(folder.path(), fakes::become_nobody, tool);
   EXPECT_TRUE(WIFEXITED(refused.wait_status) && WEXITSTATUS(refused.wait_status) == 4) << refused.wait_status;
   EXPECT_EQ(refused.err, "tessaril: Permission denied (os error 13)\n");
   EXPECT_EQ(folder.read("theme.css"), "old");
@@ -153,7 +166,7 @@ TEST_F(Theme, AnUnprivilegedUserFollowsThePermissionBits) {
   // A writable file in a folder the user may not write is written.
   ASSERT_EQ(::chown(folder.path().c_str(), 0, 0), 0);
   std::filesystem::permissions(folder / "theme.css", std::filesystem::perms(0644));
-  const fakes::ForkedRun written = run_theme_after(folder.path(), fakes::become_nobody);
+  const fakes::ForkedRun written = run_theme_after(folder.path(), fakes::become_nobody, tool);
   EXPECT_TRUE(WIFEXITED(written.wait_status) && WEXITSTATUS(written.wait_status) == 0) << written.err;
   EXPECT_EQ(folder.read("theme.css"), e2e::source_file("tests/e2e/expected/theme-236ce1.css"));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
