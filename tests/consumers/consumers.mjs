@@ -1,12 +1,14 @@
-// Consumer tests. The README guide's own command and stylesheet blocks build one small project
-// of each kind (plain CSS, SCSS, Tailwind v4) with the real tessaril; then the real tools that
-// read its outputs check them: dart-sass, the Tailwind v4 CLI, tsc, and headless Chromium.
+// Consumer tests. The README guide's own command, file and change blocks build one project of
+// each kind (plain CSS, SCSS, Tailwind v4) from Vite's React + TypeScript template with the real
+// tessaril, up to the template's own `npm run build`; then the real tools that read its outputs
+// check them: dart-sass, the Tailwind v4 CLI, tsc, and headless Chromium.
 //
 //   node consumers.mjs <step> <tessaril binary> <work folder> <README.md>
 //
-// Steps: "project" builds the projects in the work folder (the others need it); "scss",
-// "tailwind" and "types" run one tool each; "browser" needs the scss and tailwind steps'
-// stylesheets. A missing tool fails its step; nothing is ever skipped.
+// Steps: "project" follows the guide for each kind (the others need it); "scss", "tailwind" and
+// "types" run one tool each; "browser" renders the built pages, and a probe page of each kind
+// with the scss and tailwind steps' stylesheets. A missing tool fails its step; nothing is ever
+// skipped.
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -15,10 +17,17 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [step, tessaril, work, readme] = process.argv.slice(2);
+// Absolute, so that they hold in the projects' folders too.
+const [step, tessaril, work, readme] = process.argv.slice(2).map((a, i) => (i > 0 ? path.resolve(a) : a));
 const KINDS = ["css", "scss", "tailwind"];
 const STYLES = "src/styles/tessaril";
 const COMPONENT_FILES = ["button.tsx", "button.recipe.ts", "switch.tsx", "switch.recipe.ts"];
+// What `npm create vite@latest my-app -- --template react-ts` leaves, from create-vite 9.3.0.
+const TEMPLATE = path.join(here, "template", "react-ts");
+// The template's linter: no step of the guide runs it, so it is not pinned.
+const UNUSED_TEMPLATE_PACKAGES = ["oxlint"];
+// Where the scss and tailwind steps compile the entry for the probe page: dist/ is Vite's.
+const PROBE_CSS = "probe/index.css";
 
 // The brand of the guide's theme command, and what the tool's palettes make of it.
 const BRAND_500 = "#0a7755";
@@ -27,6 +36,16 @@ const DARK_BRAND_900 = "#cef6e3";
 const TOKEN_WHITE = "#ebebeb";  // --tessaril-color-white, in place of Tailwind's #fff
 const LIGHT_SURFACE = "#ffffff";
 const DARK_SURFACE = "#141414";
+// The neutral roles of the token values: text and grounds, light and dark.
+const LIGHT_TEXT = "#121418";
+const DARK_TEXT = "#e5ecf6";
+const DARK_SECONDARY_TEXT = "#b4b9c2";
+const LIGHT_SECONDARY_ACTION = "#d3dae3";
+const DARK_SECONDARY_ACTION = "#1e2126";
+const LIGHT_BORDER_STRONG = "#6f747b";
+const DARK_BORDER_STRONG = "#747980";
+// Button heights by size in the default density.
+const HEIGHTS = { xs: 24, sm: 32, md: 40, lg: 48, xl: 56 };
 const WIRING = [
   '@custom-variant dark (&:where([data-theme="dark"], [data-theme="dark"] *));',
   "@layer theme, base, components, tessaril, utilities;",
@@ -70,11 +89,34 @@ function run(command, args, options = {}) {
   return { status: r.status, out: r.stdout, err: r.stderr, all: `${r.stdout}${r.stderr}` };
 }
 
-// The blocks of the guide that carry a marker line: "<!-- consumer-test: KIND run -->" before
-// a shell block, "<!-- consumer-test: KIND write PATH -->" before the text of a file.
+// Links a pinned package into a project's node_modules, as npm would have installed it.
+function link(dir, name) {
+  const pinned = path.join(here, "node_modules", name);
+  if (!fs.existsSync(pinned)) fatal(`${name} is not among the pinned consumer packages: run scripts/setup.sh`);
+  fs.mkdirSync(path.join(dir, "node_modules", path.dirname(name)), { recursive: true });
+  fs.symlinkSync(pinned, path.join(dir, "node_modules", name));
+}
+
+// The blocks of the guide that carry a marker line before them, in the order of the guide:
+// "<!-- consumer-test: KIND run -->" before a shell block, "<!-- consumer-test: KIND write
+// PATH -->" before the text of a file, "<!-- consumer-test: KIND edit PATH -->" before a change
+// to a file. KIND is a kind of project, or "all".
 function guideBlocks() {
-  const marker = /<!-- consumer-test: (\S+) (run|write)(?: (\S+))? -->\n```[^\n]*\n([\s\S]*?)```\n/g;
+  const marker = /<!-- consumer-test: (\S+) (run|write|edit)(?: (\S+))? -->\n```[^\n]*\n([\s\S]*?)```\n/g;
   return [...read(readme).matchAll(marker)].map(([, kind, action, file, text]) => ({ kind, action, file, text }));
+}
+
+// A change block: lines that begin with "-" leave, lines with "+" arrive, lines with " " stay.
+// The "-" and " " lines must stand together, as whole lines, exactly once in the file; null
+// when they do not.
+function applyChange(before, change) {
+  const lines = change.replace(/\n$/, "").split("\n");
+  const from = `\n${lines.filter((l) => !l.startsWith("+")).map((l) => l.slice(1)).join("\n")}\n`;
+  const to = `\n${lines.filter((l) => !l.startsWith("-")).map((l) => l.slice(1)).join("\n")}\n`;
+  const text = `\n${before}`;
+  const at = text.indexOf(from);
+  if (at < 0 || text.indexOf(from, at + 1) >= 0) return null;
+  return (text.slice(0, at) + to + text.slice(at + from.length)).slice(1);
 }
 
 function rgb(hex) {
@@ -82,11 +124,17 @@ function rgb(hex) {
   return `rgb(${n(1)}, ${n(3)}, ${n(5)})`;
 }
 
+// A page of the test's own, with the project's stylesheet: component classes, Tailwind
+// utilities and colour roles in light, dark, nested and compact areas.
 function page(stylesheet) {
   const button = 'class="tessaril-button tessaril-button--primary tessaril-button--md"';
   return `<!doctype html>
 <html lang="en">
-<head><meta charset="utf-8"><title>consumer check</title><link rel="stylesheet" href="${stylesheet}"></head>
+<head><meta charset="utf-8"><title>consumer check</title><link rel="stylesheet" href="${stylesheet}">
+<style>
+.role { color: var(--tessaril-content-primary); background-color: var(--tessaril-surface-default); }
+.role-secondary { color: var(--tessaril-content-secondary); }
+</style></head>
 <body>
 <button id="button" ${button}>Save</button>
 <button id="utility-button" ${button.slice(0, -1)} bg-brand-900">Save</button>
@@ -94,10 +142,14 @@ function page(stylesheet) {
 <div id="brand-900" class="bg-brand-900">900</div>
 <div id="dark-brand-900" class="dark:bg-brand-900">dark 900</div>
 <div id="white" class="bg-white">white</div>
+<p id="text" class="role">text</p>
 <section data-theme="dark">
   <div id="area-brand-900" class="bg-brand-900">900</div>
   <div id="area-dark-brand-900" class="dark:bg-brand-900">dark 900</div>
   <button class="tessaril-switch" role="switch"><span id="area-thumb" class="tessaril-switch__thumb"></span></button>
+  <p id="area-text" class="role">text</p>
+  <p id="area-secondary" class="role-secondary">secondary text</p>
+  <div data-theme="light"><div data-theme="dark"><p id="nested-text" class="role">text</p></div></div>
 </section>
 <section data-density="compact">
   <button id="compact-button" ${button}>Save</button>
@@ -107,8 +159,8 @@ function page(stylesheet) {
 `;
 }
 
-// Reads every project's page in one load: light, then with data-theme="dark" on <html>.
-const CHECK_PAGE = `<!doctype html>
+// Reads every project's probe page in one load: light, then with data-theme="dark" on <html>.
+const PROBE_CHECK = `<!doctype html>
 <html lang="en">
 <head><meta charset="utf-8"><title>consumer checks</title></head>
 <body>
@@ -119,11 +171,15 @@ addEventListener("load", () => {
   const result = {};
   for (const kind of ${JSON.stringify(KINDS)}) {
     const doc = document.getElementById(kind).contentDocument;
-    const bg = (id) => doc.defaultView.getComputedStyle(doc.getElementById(id)).backgroundColor;
+    const style = (id) => doc.defaultView.getComputedStyle(doc.getElementById(id));
     const box = (id) => doc.getElementById(id).getBoundingClientRect();
-    const colours = () => Object.fromEntries(
-      ["button", "utility-button", "thumb", "area-thumb", "brand-900", "dark-brand-900",
-       "area-brand-900", "area-dark-brand-900", "white"].map((id) => [id, bg(id)]));
+    const colours = () => ({
+      ...Object.fromEntries(
+        ["button", "utility-button", "thumb", "area-thumb", "brand-900", "dark-brand-900",
+         "area-brand-900", "area-dark-brand-900", "white", "area-text"].map((id) => [id, style(id).backgroundColor])),
+      ...Object.fromEntries(
+        ["text", "area-text", "area-secondary", "nested-text"].map((id) => [id + ":text", style(id).color])),
+    });
     const light = colours();
     doc.documentElement.setAttribute("data-theme", "dark");
     const dark = colours();
@@ -138,57 +194,141 @@ addEventListener("load", () => {
 </html>
 `;
 
+// Served beside a built page: loads it, waits for React to render it, reads both areas, then
+// turns the light area's second switch on.
+const APP_CHECK = `<!doctype html>
+<html lang="en">
+<head><meta charset="utf-8"><title>built page check</title></head>
+<body>
+<iframe id="app" src="/index.html" width="1100" height="1000"></iframe>
+<pre id="result"></pre>
+<script>
+const frame = document.getElementById("app");
+const report = (value) => { document.getElementById("result").textContent = JSON.stringify(value); };
+function read() {
+  const doc = frame.contentDocument;
+  const areas = doc ? [...doc.querySelectorAll("section.area")] : [];
+  if (areas.length !== 2) return false;
+  const style = (element) => doc.defaultView.getComputedStyle(element);
+  const area = (element) => {
+    const primary = element.querySelector(".tessaril-button--primary.tessaril-button--md");
+    const secondary = element.querySelector(".tessaril-button--secondary.tessaril-button--md");
+    const [on, off] = element.querySelectorAll("[role=switch]");
+    const thumb = (s) => s.querySelector(".tessaril-switch__thumb").getBoundingClientRect().left -
+                         s.getBoundingClientRect().left;
+    const heights = Object.fromEntries(${JSON.stringify(Object.keys(HEIGHTS))}.map((size) =>
+      [size, [...element.querySelectorAll(".tessaril-button--" + size)].map((b) => b.getBoundingClientRect().height)]));
+    return {
+      background: style(element).backgroundColor, text: style(element.querySelector("h1")).color,
+      primary: style(primary).backgroundColor, primaryText: style(primary).color,
+      secondary: style(secondary).backgroundColor, secondaryText: style(secondary).color,
+      buttons: element.querySelectorAll(".tessaril-button").length, heights,
+      on: style(on).backgroundColor, off: style(off).backgroundColor, onThumb: thumb(on), offThumb: thumb(off),
+    };
+  };
+  const [light, dark] = areas.map(area);
+  const off = areas[0].querySelectorAll("[role=switch]")[1];
+  off.click();
+  setTimeout(() => {
+    // The track's colour eases in; a headless page need not run the clock that moves it.
+    for (const transition of doc.getAnimations()) transition.finish();
+    report({ light, dark, clicked: { state: off.dataset.state, background: style(off).backgroundColor } });
+  }, 100);
+  return true;
+}
+function poll(tries) {
+  if (read()) return;
+  if (tries === 0) report({ error: "the page rendered no areas" });
+  else setTimeout(() => poll(tries - 1), 100);
+}
+frame.addEventListener("load", () => poll(50));
+</script>
+</body>
+</html>
+`;
+
+// The guide's blocks for one kind of project, in order, from the template on.
+function followGuide(kind, blocks) {
+  const dir = project(kind);
+  fs.cpSync(TEMPLATE, dir, { recursive: true });
+  const template = JSON.parse(read(path.join(dir, "package.json")));
+  for (const name of Object.keys({ ...template.dependencies, ...template.devDependencies })) {
+    if (!UNUSED_TEMPLATE_PACKAGES.includes(name)) link(dir, name);
+  }
+  const npmLog = path.join(work, `${kind}-npm.log`);
+  const env = { ...process.env, PATH: `${here}/bin:${work}/bin:${process.env.PATH}`, CONSUMER_NPM_LOG: npmLog };
+  let out = "";
+  for (const b of blocks.filter((b) => b.kind === "all" || b.kind === kind)) {
+    const file = b.file && path.join(dir, b.file);
+    if (b.action === "write") {
+      write(file, b.text);
+    } else if (b.action === "edit") {
+      const changed = fs.existsSync(file) ? applyChange(read(file), b.text) : null;
+      if (!check(`${kind}: the guide's change to ${b.file} applies`, changed !== null, b.text)) return null;
+      write(file, changed);
+    } else {
+      const r = run("bash", ["-euo", "pipefail", "-c", b.text], { cwd: dir, env });
+      out += r.out;
+      if (!check(`${kind}: the guide's commands run: ${b.text.split("\n")[0]}`, r.status === 0, r.all)) return null;
+    }
+  }
+  return { out, npm: fs.existsSync(npmLog) ? read(npmLog).split("\n") : [] };
+}
+
 function buildProjects() {
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(path.join(work, "bin"), { recursive: true });
   if (!fs.existsSync(tessaril)) fatal(`no tessaril binary at ${tessaril}`);
   fs.symlinkSync(path.resolve(tessaril), path.join(work, "bin", "tessaril"));
   const blocks = guideBlocks();
-  const block = (kind, action) => blocks.filter((b) => b.kind === kind && b.action === action);
-  const tsconfig = block("all", "write");
-  if (tsconfig.length !== 1 || tsconfig[0].file !== "tsconfig.json") fatal("the guide has no tsconfig.json block");
+  for (const kind of ["all", ...KINDS]) {
+    if (!blocks.some((b) => b.kind === kind)) fatal(`the guide has no ${kind} blocks`);
+  }
 
   for (const kind of KINDS) {
+    const guide = followGuide(kind, blocks);
+    if (!guide) continue;
     const dir = project(kind);
-    const commands = block(kind, "run");
-    const files = block(kind, "write");
-    if (commands.length !== 1 || files.length !== 1) fatal(`the guide has no ${kind} commands or entry stylesheet`);
-
-    // What Vite's React + TypeScript template (and, for Tailwind, Tailwind's own set-up) leaves.
-    write(path.join(dir, "package.json"), '{\n  "name": "my-app",\n  "private": true,\n  "type": "module"\n}\n');
-    const links = ["@types/react", ...(kind === "tailwind" ? ["tailwindcss"] : [])];
-    for (const name of links) {
-      fs.mkdirSync(path.join(dir, "node_modules", path.dirname(name)), { recursive: true });
-      fs.symlinkSync(path.join(here, "node_modules", name), path.join(dir, "node_modules", name));
-    }
-    if (kind === "tailwind") write(path.join(dir, "src/index.css"), '@import "tailwindcss";\n');
-    write(path.join(dir, tsconfig[0].file), tsconfig[0].text);
-
-    const npmLog = path.join(work, `${kind}-npm.log`);
-    const r = run("bash", ["-euo", "pipefail", "-c", commands[0].text], {
-      cwd: dir,
-      env: { ...process.env, PATH: `${here}/bin:${work}/bin:${process.env.PATH}`, CONSUMER_NPM_LOG: npmLog },
-    });
-    if (!check(`${kind}: the guide's commands run`, r.status === 0, r.all)) continue;
-    write(path.join(dir, files[0].file), files[0].text);
-    write(path.join(dir, "page.html"), page(kind === "css" ? files[0].file : "dist/index.css"));
-
-    const npm = fs.existsSync(npmLog) ? read(npmLog) : "";
-    check(`${kind}: add installs @tessaril-ui/react and what the recipes import with the project's npm`,
-          npm.split("\n").includes("install @tessaril-ui/react class-variance-authority"), npm);
+    check(`${kind}: the project installs what the recipes import, and asks npm for nothing unpublished`,
+          guide.npm.includes("install class-variance-authority") &&
+            !guide.npm.some((line) => line.includes("@tessaril-ui/react")), guide.npm.join("\n"));
     const ext = kind === "scss" ? "scss" : "css";
     const expected = [...COMPONENT_FILES.map((f) => `src/components/${f}`),
                       "src/components/button.contract.json", "src/components/switch.contract.json",
-                      `${STYLES}/button/styles.${ext}`, `${STYLES}/switch/styles.${ext}`];
+                      `${STYLES}/button/styles.${ext}`, `${STYLES}/switch/styles.${ext}`,
+                      `${STYLES}/tokens.${ext}`, `${STYLES}/theme.${ext}`];
     const missing = expected.filter((f) => !fs.existsSync(path.join(dir, f)));
     check(`${kind}: the components sit in the folder that tsconfig.json maps`, missing.length === 0,
           `missing: ${missing.join(", ")}`);
+    const assets = fs.existsSync(path.join(dir, "dist/assets")) ? fs.readdirSync(path.join(dir, "dist/assets")) : [];
+    check(`${kind}: npm run build leaves the page, its script and its stylesheet in dist/`,
+          fs.existsSync(path.join(dir, "dist/index.html")) && assets.some((f) => f.endsWith(".js")) &&
+            assets.some((f) => f.endsWith(".css")), assets.join(", "));
     if (kind === "tailwind") {
+      const entry = blocks.find((b) => b.kind === "tailwind" && b.file === "src/index.css");
       check("tailwind: add printed the wiring that the guide's entry starts with",
-            r.out.includes(`\n${WIRING.join("\n")}\n`) && files[0].text.startsWith(`${WIRING.join("\n")}\n`), r.out);
+            guide.out.includes(`\n${WIRING.join("\n")}\n`) && entry.text.startsWith(`${WIRING.join("\n")}\n`), guide.out);
     }
+    write(path.join(dir, "page.html"), page(kind === "css" ? "src/index.css" : PROBE_CSS));
   }
-  write(path.join(work, "check.html"), CHECK_PAGE);
+  write(path.join(work, "check.html"), PROBE_CHECK);
+  checkPlainAdd();
+}
+
+// Until @tessaril-ui/react is published, a plain add fails at the install and copies nothing.
+function checkPlainAdd() {
+  const dir = path.join(work, "plain-add");
+  write(path.join(dir, "package.json"), '{\n  "name": "plain-add",\n  "private": true\n}\n');
+  const npmLog = path.join(work, "plain-add-npm.log");
+  const env = { ...process.env, PATH: `${here}/bin:${process.env.PATH}`, CONSUMER_NPM_LOG: npmLog };
+  const init = run(tessaril, ["init", "--yes"], { cwd: dir, env });
+  const add = run(tessaril, ["add", "button", "switch"], { cwd: dir, env });
+  check("plain add: npm does not find @tessaril-ui/react, add fails with status 10 and copies nothing",
+        init.status === 0 && add.status === 10 &&
+          add.err.endsWith("tessaril: failed to install @tessaril-ui/react, class-variance-authority with npm: " +
+                           "`npm` exited with exit status: 1\n") &&
+          add.err.includes("404") && fs.readdirSync(dir).sort().join(" ") === "package.json tessaril.json",
+        `${init.all}${add.all}${fs.readdirSync(dir).join(" ")}`);
 }
 
 // Each $tessaril-x of a file, read through @use, must be var(--tessaril-x).
@@ -217,10 +357,10 @@ function scss() {
     const r = run(sass, ["--no-source-map", f], { cwd: dir });
     check(`scss: dart-sass compiles ${f}`, r.status === 0 && r.out.includes("@layer tessaril."), r.all);
   }
-  const r = run(sass, ["--no-source-map", "src/index.scss", "dist/index.css"], { cwd: dir });
+  const r = run(sass, ["--no-source-map", "src/index.scss", PROBE_CSS], { cwd: dir });
   if (check("scss: dart-sass compiles the guide's entry", r.status === 0, r.all)) {
     check("scss: the compiled entry declares the layer order first",
-          read(path.join(dir, "dist/index.css")).startsWith(`${LAYER_ORDER}\n`));
+          read(path.join(dir, PROBE_CSS)).startsWith(`${LAYER_ORDER}\n`));
   }
   checkScssVariables(sass, dir, files);
 }
@@ -228,9 +368,9 @@ function scss() {
 function tailwind() {
   const cli = tool("tailwindcss");
   const dir = project("tailwind");
-  const r = run(cli, ["-i", "src/index.css", "-o", "dist/index.css"], { cwd: dir });
+  const r = run(cli, ["-i", "src/index.css", "-o", PROBE_CSS], { cwd: dir });
   if (!check("tailwind: the Tailwind CLI compiles the guide's entry", r.status === 0, r.all)) return;
-  const css = read(path.join(dir, "dist/index.css"));
+  const css = read(path.join(dir, PROBE_CSS));
   // Cascade layers rank by their first mention; a dotted name is a layer inside the first part.
   const order = [];
   for (const [, names] of css.matchAll(/^@layer ([^{;]+)/gm)) {
@@ -248,10 +388,21 @@ function tailwind() {
         /\.bg-white \{\s*background-color: var\(--tessaril-color-white\)/.test(css));
 }
 
+// The wrappers are copied into projects although the package they import is not published:
+// they are checked against a typed stub of it, apart from the guide's projects.
 function types() {
   const tsc = tool("tsc");
-  const dir = project("tailwind");
-  // Files on the command line, so the guide's tsconfig.json (a list of references) stays out.
+  const dir = path.join(work, "types");
+  fs.rmSync(dir, { recursive: true, force: true });
+  for (const f of COMPONENT_FILES) {
+    const copied = path.join(project("tailwind"), "src/components", f);
+    if (!fs.existsSync(copied)) fatal(`the project step left no ${copied}`);
+    write(path.join(dir, "src/components", f), read(copied));
+  }
+  for (const name of ["@types/react", "class-variance-authority"]) link(dir, name);
+  fs.cpSync(path.join(here, "stub", "tessaril-ui-react"), path.join(dir, "node_modules/@tessaril-ui/react"),
+            { recursive: true });
+  // Files on the command line, so that no tsconfig.json takes part.
   const options = ["--ignoreConfig", "--noEmit", "--strict", "--jsx", "react-jsx", "--target", "es2022", "--module", "esnext",
                    "--moduleResolution", "bundler"];
   const components = COMPONENT_FILES.map((f) => `src/components/${f}`);
@@ -268,10 +419,16 @@ function types() {
         bad.status !== 0 && bad.out.includes("misuse.tsx") && bad.out.includes('"huge"'), bad.all);
 }
 
-function serve(root) {
-  const types = { ".html": "text/html", ".css": "text/css" };
+// Serves a folder on a free port of 127.0.0.1, and the given pages beside its files.
+function serve(root, pages = {}) {
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript", ".svg": "image/svg+xml" };
   const server = http.createServer((req, res) => {
-    const file = path.join(root, path.normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)));
+    const at = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    if (pages[at]) {
+      res.writeHead(200, { "content-type": "text/html" }).end(pages[at]);
+      return;
+    }
+    const file = path.join(root, path.normalize(at));
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
       return;
@@ -282,15 +439,12 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-async function browser() {
+// Loads a page of the server in headless Chromium and returns what it wrote into #result.
+async function render(server, page) {
   const chromium = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((f) => fs.existsSync(f));
   if (!chromium) fatal("chromium is missing: run scripts/setup.sh");
-  for (const kind of ["scss", "tailwind"]) {
-    if (!fs.existsSync(path.join(project(kind), "dist/index.css"))) fatal(`the ${kind} step left no stylesheet`);
-  }
-  const server = await serve(path.resolve(work));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tessaril-chromium-"));
-  const url = `http://127.0.0.1:${server.address().port}/check.html`;
+  const url = `http://127.0.0.1:${server.address().port}${page}`;
   const args = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 `--user-data-dir=${profile}`, "--virtual-time-budget=10000", "--dump-dom", url];
@@ -306,21 +460,28 @@ async function browser() {
       resolve({ status, out, err });
     });
   });
-  server.close();
   fs.rmSync(profile, { recursive: true, force: true });
   const found = dom.out.match(/<pre id="result">([^<]*)<\/pre>/);
-  if (!found || !found[1]) fatal(`chromium gave no result (status ${dom.status})\n${dom.err.slice(-2000)}`);
-  const result = JSON.parse(found[1].replaceAll("&quot;", '"').replaceAll("&amp;", "&"));
-  fs.writeFileSync(path.join(work, "browser-result.json"), `${JSON.stringify(result, null, 2)}\n`);
+  if (!found || !found[1]) fatal(`chromium gave no result for ${url} (status ${dom.status})\n${dom.err.slice(-2000)}`);
+  return JSON.parse(found[1].replaceAll("&quot;", '"').replaceAll("&amp;", "&"));
+}
 
+function checkProbePages(result) {
   const colour = (kind, mode, id, hex) =>
-    check(`browser ${kind}: ${mode} page, #${id} is ${hex}`, result[kind][mode][id] === rgb(hex), result[kind][mode][id]);
+    check(`browser ${kind}: ${mode} probe page, #${id} is ${hex}`, result[kind][mode][id] === rgb(hex), result[kind][mode][id]);
   for (const kind of KINDS) {
     colour(kind, "light", "button", BRAND_500);
     colour(kind, "dark", "button", BRAND_500);
     colour(kind, "light", "thumb", LIGHT_SURFACE);
     colour(kind, "light", "area-thumb", DARK_SURFACE);
     colour(kind, "dark", "thumb", DARK_SURFACE);
+    // Text in the colour roles: the light colour inside a dark area, a nested one too.
+    colour(kind, "light", "text:text", LIGHT_TEXT);
+    colour(kind, "light", "area-text:text", DARK_TEXT);
+    colour(kind, "light", "area-text", DARK_SURFACE);
+    colour(kind, "light", "area-secondary:text", DARK_SECONDARY_TEXT);
+    colour(kind, "light", "nested-text:text", DARK_TEXT);
+    colour(kind, "dark", "text:text", DARK_TEXT);
     const { buttonHeight, compactHeight, switchWidth } = result[kind];
     check(`browser ${kind}: a md button is 40px high, 32px in a compact area`,
           buttonHeight === 40 && compactHeight === 32, `${buttonHeight}px, ${compactHeight}px`);
@@ -333,8 +494,51 @@ async function browser() {
   colour("tailwind", "dark", "brand-900", DARK_BRAND_900);
   colour("tailwind", "light", "white", TOKEN_WHITE);
   colour("tailwind", "light", "utility-button", LIGHT_BRAND_900);
-  check("browser tailwind: light page, dark:bg-brand-900 outside a dark area sets nothing",
+  check("browser tailwind: light probe page, dark:bg-brand-900 outside a dark area sets nothing",
         result.tailwind.light["dark-brand-900"] === "rgba(0, 0, 0, 0)", result.tailwind.light["dark-brand-900"]);
+}
+
+// The guide's page as `npm run build` left it.
+function checkBuiltPage(kind, result) {
+  if (!check(`browser ${kind}: the built page renders its two areas`, !result.error, result.error)) return;
+  const expected = {
+    light: { background: LIGHT_SURFACE, text: LIGHT_TEXT, primary: BRAND_500, primaryText: TOKEN_WHITE,
+             secondary: LIGHT_SECONDARY_ACTION, secondaryText: LIGHT_TEXT, on: BRAND_500, off: LIGHT_BORDER_STRONG },
+    dark: { background: DARK_SURFACE, text: DARK_TEXT, primary: BRAND_500, primaryText: TOKEN_WHITE,
+            secondary: DARK_SECONDARY_ACTION, secondaryText: DARK_TEXT, on: BRAND_500, off: DARK_BORDER_STRONG },
+  };
+  for (const [mode, colours] of Object.entries(expected)) {
+    const got = result[mode];
+    const wrong = Object.entries(colours).filter(([key, hex]) => got[key] !== rgb(hex));
+    check(`browser ${kind}: built page, ${mode} area: ground, text, brand on the primary button, secondary button, switch on and off`,
+          wrong.length === 0, wrong.map(([key, hex]) => `${key}: ${got[key]}, not ${rgb(hex)}`).join("\n"));
+    const heights = Object.entries(HEIGHTS).filter(([size, px]) =>
+      got.heights[size].length === 0 || got.heights[size].some((h) => h !== px));
+    check(`browser ${kind}: built page, ${mode} area: 21 buttons, every size at its height`,
+          got.buttons === 21 && heights.length === 0, JSON.stringify({ buttons: got.buttons, heights: got.heights }));
+    check(`browser ${kind}: built page, ${mode} area: the thumb of the switch that is on sits further along`,
+          got.onThumb > got.offThumb, `${got.onThumb}px, ${got.offThumb}px`);
+  }
+  check(`browser ${kind}: built page, a click turns the switch on`,
+        result.clicked.state === "checked" && result.clicked.background === rgb(BRAND_500), JSON.stringify(result.clicked));
+}
+
+async function browser() {
+  for (const kind of ["scss", "tailwind"]) {
+    if (!fs.existsSync(path.join(project(kind), PROBE_CSS))) fatal(`the ${kind} step left no stylesheet`);
+  }
+  for (const kind of KINDS) {
+    if (!fs.existsSync(path.join(project(kind), "dist/index.html"))) fatal(`the ${kind} project has no built page`);
+  }
+  const probe = await serve(path.resolve(work));
+  const built = await Promise.all(KINDS.map((kind) => serve(path.resolve(project(kind), "dist"), { "/check.html": APP_CHECK })));
+  const [probeResult, ...builtResults] = await Promise.all([
+    render(probe, "/check.html"), ...built.map((server) => render(server, "/check.html"))]);
+  for (const server of [probe, ...built]) server.close();
+  const results = { probe: probeResult, built: Object.fromEntries(KINDS.map((kind, i) => [kind, builtResults[i]])) };
+  fs.writeFileSync(path.join(work, "browser-result.json"), `${JSON.stringify(results, null, 2)}\n`);
+  checkProbePages(probeResult);
+  KINDS.forEach((kind, i) => checkBuiltPage(kind, builtResults[i]));
 }
 
 const steps = { project: buildProjects, scss, tailwind, types, browser };
