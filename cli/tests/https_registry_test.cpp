@@ -200,6 +200,31 @@ TEST_F(RemoteRegistry, HttpsWithTheSuppliedRootCertificate) {
   expect_the_served_bytes(registry);
 }
 
+TEST_F(RemoteRegistry, OnceEncryptedARegistryStaysEncrypted) {
+  const std::string https = https_server().base();
+  const std::string http = http_server().base();
+  const std::string upper_case_http = "HTTP" + http.substr(4);
+  const struct {
+    std::string base;
+    std::string path;
+    std::string outcome;
+  } cases[] = {
+      {https, "moved/" + http + "/registry.json", "redirect from https to http refused"},
+      {https, "moved/" + upper_case_http + "/registry.json", "redirect from https to http refused"},
+      {https, "redirect/2/moved/" + http + "/registry.json", "redirect from https to http refused"},
+      {https, "redirect/2/registry.json", "<ok: 931 bytes>"},
+      // A registry the user chose over http may lead anywhere, as before.
+      {http, "moved/" + https + "/registry.json", "<ok: 931 bytes>"},
+      {http, "moved/" + https + "/moved/" + http + "/registry.json", "<ok: 931 bytes>"},
+  };
+  http::ClientOptions trusting = options();
+  trusting.root_certificates = test_ca_;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base + "/" + c.path);
+    EXPECT_EQ(error_of(HttpsRegistry(c.base, trusting).get(c.path)), c.outcome);
+  }
+}
+
 TEST_F(RemoteRegistry, HttpsIgnoresTheTrustStoreNamedByTheEnvironment) {
   const Server& server = https_server();
   // Where OpenSSL would look for the system's trust store, the test CA is the only certificate.

@@ -95,10 +95,13 @@ class Options {
 
 bool is_error_status(long status) { return status >= 400 && status <= 599; }
 
+// libcurl takes a scheme in any letter case.
+bool is_https(std::string_view url) { return cli::ascii_lower(url.substr(0, 8)) == "https://"; }
+
 struct Transfer {
-  Transfer(const Curl& curl, CURL* handle) : curl(curl), handle(handle) {}
+  explicit Transfer(const Curl& curl) : curl(curl) {}
   const Curl& curl;
-  CURL* handle;
+  CURL* handle = nullptr;
   bool started = false;
   bool too_large = false;
   std::string body;
@@ -175,6 +178,13 @@ std::string describe_failure(CURLcode code, long os_error, std::string_view deta
     case CURLE_SSL_CONNECT_ERROR: return "tls: handshake failed" + tls_detail(detail);
     default: return "http client: " + std::string(detail);
   }
+}
+
+// A request that began over https stops as an unsupported protocol at the http URL of a redirect
+// it refused to follow.
+bool is_refused_downgrade(CURLcode code, bool encrypted, const char* effective_url) {
+  return code == CURLE_UNSUPPORTED_PROTOCOL && encrypted && effective_url != nullptr &&
+         cli::ascii_lower(effective_url).starts_with("http://");
 }
 
 // libcurl reports a reply that is not HTTP (no status line, a malformed one) as an unsupported
@@ -262,22 +272,29 @@ Result<std::string> get(const std::string& url, const ClientOptions& options) {
   Result<Curl> loaded = curl_library(options.library);
   if (!loaded) return cli::fail(std::move(loaded).error());
   const Curl& curl = *loaded;
-  const std::unique_ptr<CURL, decltype(curl.easy_cleanup)> handle(curl.easy_init(), curl.easy_cleanup);
-  if (!handle) return cli::fail(Error{"http client: a request could not be created"});
 
-  Transfer transfer(curl, handle.get());
+  // Everything the handle points at is declared before it, so that it outlives the handle's
+  // cleanup, which may still use it.
+  Transfer transfer(curl);
   char detail[CURL_ERROR_SIZE] = {};
   curl_blob roots{const_cast<char*>(options.root_certificates.data()), options.root_certificates.size(),
                   CURL_BLOB_COPY};
   const ProxySettings proxy = proxy_settings(options.environment);
   const long tls_versions = long{CURL_SSLVERSION_TLSv1_2} | long{CURL_SSLVERSION_MAX_TLSv1_3};
   char* const none = nullptr;
+  const bool encrypted = is_https(url);
+
+  const std::unique_ptr<CURL, decltype(curl.easy_cleanup)> handle(curl.easy_init(), curl.easy_cleanup);
+  if (!handle) return cli::fail(Error{"http client: a request could not be created"});
+  transfer.handle = handle.get();
 
   Options set(curl, handle.get());
   set.set(CURLOPT_URL, url.c_str());
   set.set(CURLOPT_HTTPGET, 1L);
   set.set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // What an https registry serves decides the packages installed and the code copied into the
+  // project: once encrypted, it stays encrypted.
+  set.set(CURLOPT_REDIR_PROTOCOLS_STR, encrypted ? "https" : "http,https");
   set.set(CURLOPT_FOLLOWLOCATION, 1L);
   set.set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set.set(CURLOPT_NOSIGNAL, 1L);
@@ -319,6 +336,8 @@ Result<std::string> get(const std::string& url, const ClientOptions& options) {
     curl.easy_getinfo(handle.get(), CURLINFO_OS_ERRNO, &os_error);
     char* effective_url = nullptr;
     curl.easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effective_url);
+    if (is_refused_downgrade(code, encrypted, effective_url))
+      return cli::fail(Error{"redirect from https to http refused"});
     const std::string_view text = detail[0] != '\0' ? std::string_view(detail) : curl.easy_strerror(code);
     return cli::fail(Error{describe_failure(failure_of(code, effective_url), os_error, text)});
   }
