@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
   if (outcome) return 0;
   const cli::CliError& error = outcome.error();
   // If even this line cannot be written there is nobody left to tell; the status still says it.
-  const std::string line = "tessaril: " + error.display() + "\n";
+  // Whatever the message quotes (an argument, a folder's name, a value of a file) stays on the
+  // one line, and no escape sequence in it reaches the terminal.
+  const std::string line = "tessaril: " + cli::shown_on_terminal(error.display()) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   return error.exit_status();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "json/reader.h"
+
 namespace cli {
 namespace {
 
@@ -83,6 +85,25 @@ std::string ascii_lower(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+bool holds_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) return true;
+    // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+    if (byte == 0xc2 && i + 1 < text.size()) {
+      const auto next = static_cast<std::uint8_t>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) return true;
+    }
+  }
+  return false;
+}
+
+std::string shown_on_terminal(std::string_view text) {
+  // The escaping reads UTF-8; bytes that are not become U+FFFD, as in every path shown.
+  const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
+  return holds_control_character(valid) ? json::escape_debug(valid) : valid;
 }
 
 }  // namespace cli

@@ -70,5 +70,24 @@ TEST(Utf8, LossyConversionReplacesEachMaximalInvalidRun) {
   }
 }
 
+TEST(ShownOnTerminal, ControlCharactersAreEscapedAsInTheReadersMessages) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain \u00e9t\u00e9 \u2014 back\\slash", "plain \u00e9t\u00e9 \u2014 back\\slash"},
+      {"unknown command '\x1b[2J'", "unknown command '\\u{1b}[2J'"},
+      {"a\nb\tc\r", "a\\nb\\tc\\r"},
+      {"del \x7f, csi \xc2\x9b, nel \xc2\x85", "del \\u{7f}, csi \\u{9b}, nel \\u{85}"},
+      // With a control character the whole text is in the escaped form, a reverse solidus too.
+      {"C:\\x\n", "C:\\\\x\\n"},
+      // U+00A0 follows the C1 controls; a lone byte that is not UTF-8 is replaced, not a control.
+      {"nbsp\xc2\xa0 \xc2 \x9b", "nbsp\xc2\xa0 \xef\xbf\xbd \xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shown_on_terminal(c.text), c.shown) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace cli

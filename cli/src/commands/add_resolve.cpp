@@ -2,20 +2,13 @@
 #include <set>
 
 #include "cli/commands/add.h"
+#include "cli/text.h"
 #include "json/reader.h"
 
 namespace commands::add {
 namespace {
 
-// C0 controls, DEL, and the C1 controls U+0080 to U+009F (valid UTF-8 assumed, as the index is).
-bool holds_control_character(std::string_view name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 0x20 || byte == 0x7f) return true;
-    if (byte == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f) return true;
-  }
-  return false;
-}
+using cli::holds_control_character;
 
 // Names of the index become path components: anything but a plain file name could place a file
 // outside the planned folders (or read one from outside the registry), and a control character
@@ -23,11 +16,6 @@ bool holds_control_character(std::string_view name) {
 bool is_plain_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          !holds_control_character(name);
-}
-
-// A name as an error message shows it: control characters escaped, anything else as it is.
-std::string shown(const std::string& name) {
-  return holds_control_character(name) ? json::escape_debug(name) : name;
 }
 
 cli::CliError unsafe_name(const std::string& registry_path) {
@@ -104,7 +92,7 @@ cli::Result<Resolved> resolve(const registry::RegistryIndex& index,
     const auto entry = index.components.find(name);
     if (entry == index.components.end()) {
       return cli::fail(cli::CliError::unknown_component(
-          "component '" + shown(name) +
+          "component '" + cli::shown_on_terminal(name) +
           "' is not in the registry; run 'tessaril list' to see what's available"));
     }
     // A name seen before is not expanded again, so repeats and cycles end.
@@ -128,7 +116,7 @@ cli::Result<void> check_names(const registry::RegistryIndex& index, const Resolv
     const registry::ComponentEntry& entry = index.components.find(component)->second;
     if (holds_control_character(entry.version)) {
       return cli::fail(cli::CliError::registry_unavailable(
-          "refusing version '" + shown(entry.version) + "' of '" + component +
+          "refusing version '" + cli::shown_on_terminal(entry.version) + "' of '" + component +
           "' from the registry: versions must not hold control characters"));
     }
     for (const auto* list : {&entry.depends_on.packages, &entry.styles.packages}) {

@@ -117,8 +117,9 @@ cli::IoResult<bool> OsPrompt::confirm(std::string_view question) {
 }
 
 cli::IoResult<std::string> OsPrompt::ask_line(std::string_view question) {
-  // A question that cannot be shown does not stop the answer from being read.
-  [[maybe_unused]] auto shown = write_all(error_fd_, question);
+  // A question that cannot be shown does not stop the answer from being read. What it quotes (a
+  // path, a default taken from a project file) must not act on the terminal the user answers on.
+  [[maybe_unused]] auto shown = write_all(error_fd_, cli::shown_on_terminal(question));
   return read_line();
 }
 
