@@ -29,6 +29,21 @@ TEST(InitRender, FillsTheTemplate) {
   EXPECT_NE(scss.find("  \"aliases\": { \"components\": \"\" },\n"), std::string::npos);
 }
 
+TEST(InitRender, AnEmptyStylesPathPutsTheTokensInTheProjectFolder) {
+  const struct {
+    cli::Format format;
+    const char* tokens;
+  } cases[] = {
+      {cli::Format::Css, R"("tokens": { "format": "css", "path": "tokens.css" })"},
+      {cli::Format::Scss, R"("tokens": { "format": "scss", "path": "tokens.scss" })"},
+      {cli::Format::Tailwind, R"("tokens": { "format": "tailwind", "path": "tokens.css" })"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = render({"x", "", std::nullopt, true, c.format});
+    EXPECT_NE(file.find(c.tokens), std::string::npos) << file;
+  }
+}
+
 struct InitFixture : testing::Test {
   fakes::MemoryFs fs{"/app"};
   void SetUp() override { fs.add_file("/app/package.json", "{}"); }

@@ -13,6 +13,13 @@ constexpr std::string_view kDefaultStylesPath = "src/styles/tessaril";
 
 std::string_view token_extension(cli::Format format) { return format == cli::Format::Scss ? "scss" : "css"; }
 
+// The token file in the styles folder. An empty folder is the project folder itself: a leading
+// separator would make the path absolute and put the file at the root of the file system.
+std::string tokens_path(const ResolvedInit& s) {
+  const std::string name = "tokens." + std::string(token_extension(s.format));
+  return s.styles_path.empty() ? name : s.styles_path + "/" + name;
+}
+
 // Any answer but exactly "scss" or "tailwind" is css: the question is never repeated.
 cli::Format format_from_answer(std::string_view answer) {
   if (answer == "tailwind") return cli::Format::Tailwind;
@@ -79,8 +86,8 @@ std::string render(const ResolvedInit& s) {
   out += "  \"styles\": { \"enabled\": ";
   out += s.styles_enabled ? "true" : "false";
   out += ", \"format\": \"" + format + "\", \"path\": " + cli::json_string(s.styles_path) + " },\n";
-  out += "  \"tokens\": { \"format\": \"" + format + "\", \"path\": " +
-         cli::json_string(s.styles_path + "/tokens." + std::string(token_extension(s.format))) + " },\n";
+  out += "  \"tokens\": { \"format\": \"" + format + "\", \"path\": " + cli::json_string(tokens_path(s)) +
+         " },\n";
   out += "  \"theme\": { \"brand\": " + cli::json_string(s.brand) + " },\n";
   out += "  \"aliases\": ";
   out += s.components_alias ? "{ \"components\": " + cli::json_string(*s.components_alias) + " }" : "{}";
