@@ -51,13 +51,16 @@ cli::Result<Config> Config::parse(std::string_view bytes) {
 cli::Result<std::optional<Config>> try_resolve(ports::FileSystem& fs, const ports::Path& start) {
   ports::Path folder = start;
   while (true) {
-    auto bytes = fs.read(folder / "tessaril.json");
-    if (bytes) {
-      auto config = Config::parse(*bytes);
+    auto file = fs.read_owned(folder / "tessaril.json");
+    if (!file && !file.error().is_not_found()) return cli::fail(cli::CliError::io(std::move(file).error()));
+    // Above the current folder, a file that another user left in a shared folder (/tmp, a
+    // shared mount) must not decide where the tool writes, as git will not take a repository
+    // it finds there.
+    if (file && (folder == start || file->owner != ports::Owner::Other)) {
+      auto config = Config::parse(file->bytes);
       if (!config) return cli::fail(std::move(config).error());
       return std::optional<Config>(std::move(*config));
     }
-    if (!bytes.error().is_not_found()) return cli::fail(cli::CliError::io(std::move(bytes).error()));
     // The root, or the empty path a relative start ends in, has no parent.
     if (!folder.has_relative_path()) return std::optional<Config>();
     folder = folder.parent_path();

@@ -227,6 +227,40 @@ TEST(TryResolve, UnreadableEntryEndsTheSearchWithIo) {
   EXPECT_EQ(result.error().io_error()->os_code(), EISDIR);
 }
 
+TEST(TryResolve, AboveTheStartOnlyTheUsersAndRootsFilesCount) {
+  using ports::Owner;
+  // The version of each file tells which was found; a file of another user above the start is
+  // not even parsed.
+  const std::string start_file = init_with("version", "1", "1");
+  const std::string above = init_with("version", "1", "2");
+  const std::string at_root = init_with("version", "1", "3");
+  const struct {
+    std::optional<Owner> start, above, root;
+    std::optional<std::uint32_t> found;
+  } cases[] = {
+      {std::nullopt, Owner::Runner, Owner::Runner, 2},
+      {std::nullopt, Owner::Root, Owner::Runner, 2},
+      {std::nullopt, Owner::Other, Owner::Runner, 3},
+      {std::nullopt, Owner::Other, Owner::Root, 3},
+      {std::nullopt, Owner::Other, Owner::Other, std::nullopt},
+      {Owner::Other, Owner::Runner, Owner::Runner, 1},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs(kStart);
+    const auto place = [&](const ports::Path& path, std::optional<Owner> owner, std::string bytes) {
+      if (!owner) return;
+      fs.add_file(path, *owner == Owner::Other && path != kStart / "tessaril.json" ? "{}" : std::move(bytes));
+      fs.set_owner(path, *owner);
+    };
+    place(kStart / "tessaril.json", c.start, start_file);
+    place("/home/u/tessaril.json", c.above, above);
+    place("/tessaril.json", c.root, at_root);
+    auto result = try_resolve(fs, kStart);
+    ASSERT_TRUE(result) << result.error().display();
+    EXPECT_EQ(*result ? std::optional<std::uint32_t>((*result)->version) : std::nullopt, c.found);
+  }
+}
+
 TEST(TryResolve, RelativeStartEndsAtTheCurrentFolder) {
   fakes::MemoryFs fs("/home");
   fs.add_file("/home/tessaril.json", kInit);

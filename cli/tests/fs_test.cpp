@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -85,86 +87,119 @@ void a_file(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
   memory.add_file(dir / "tessaril.json", "{}");
 }
 
+// big.json of that many bytes.
+std::function<void(const fakes::TempDir&, fakes::MemoryFs&)> a_file_of(std::size_t size) {
+  return [size](const fakes::TempDir& dir, fakes::MemoryFs& memory) {
+    dir.write("big.json", std::string(size, ' '));
+    memory.add_file(dir / "big.json", std::string(size, ' '));
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ports, FileSystemSituations,
-    testing::Values(
-        SituationCase{
-            "WriteIntoMissingFolder", nothing,
-            [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "missing/a.css", "x")); },
-            "No such file or directory (os error 2)"},
-        SituationCase{"WriteOverFolder", a_folder,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles", "x")); },
-                      "Is a directory (os error 21)"},
-        SituationCase{
-            "WriteBelowFile", a_file,
-            [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "tessaril.json/a", "x")); },
-            "Not a directory (os error 20)"},
-        SituationCase{"ReadMissing", nothing,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.lock")); },
-                      "No such file or directory (os error 2)"},
-        SituationCase{"ReadFolder", a_folder,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "styles")); },
-                      "Is a directory (os error 21)"},
-        SituationCase{"CreateExistingFolder", a_folder,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.create_dir_all(r / "styles")); },
-                      "ok"},
-        SituationCase{"CreateFoldersAndWrite", nothing,
-                      [](FileSystem& f, const fs::path& r) {
-                        auto made = f.create_dir_all(r / "styles/button/");
-                        if (!made) return shown(made);
-                        auto written = f.write(r / "styles/button/button.css", "a{}");
-                        if (!written) return shown(written);
-                        return shown(f.read(r / "styles/button/button.css")) +
-                               (f.exists(r / "styles") ? " +dir" : "");
-                      },
-                      "a{} +dir"},
-        SituationCase{
-            "CreateFolderOverFile", a_file,
-            [](FileSystem& f, const fs::path& r) { return shown(f.create_dir_all(r / "tessaril.json")); },
-            "File exists (os error 17)"},
-        SituationCase{
-            "CreateFolderBelowFile", a_file,
-            [](FileSystem& f, const fs::path& r) { return shown(f.create_dir_all(r / "tessaril.json/x")); },
-            "Not a directory (os error 20)"},
-        SituationCase{"FolderExists", a_folder,
-                      [](FileSystem& f, const fs::path& r) {
-                        return std::string(f.exists(r / "styles") ? "yes" : "no");
-                      },
-                      "yes"},
-        SituationCase{"MissingDoesNotExist", nothing,
-                      [](FileSystem& f, const fs::path& r) {
-                        return std::string(f.exists(r / "x.json") ? "yes" : "no");
-                      },
-                      "no"},
-        SituationCase{"WriteNameEndingInSeparator", nothing,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "missing/", "x")); },
-                      "Is a directory (os error 21)"},
-        SituationCase{"WriteFolderNameEndingInSeparator", a_folder,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles/", "x")); },
-                      "Is a directory (os error 21)"},
-        SituationCase{
-            "WriteDeepBelowFile", a_file,
-            [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "tessaril.json/a/b.css", "x")); },
-            "Not a directory (os error 20)"},
-        SituationCase{"FileNameEndingInSeparatorDoesNotExist", a_file,
-                      [](FileSystem& f, const fs::path& r) {
-                        return std::string(f.exists(r / "tessaril.json/") ? "yes" : "no");
-                      },
-                      "no"},
-        SituationCase{"FolderNameEndingInSeparatorExists", a_folder,
-                      [](FileSystem& f, const fs::path& r) {
-                        return std::string(f.exists(r / "styles/") ? "yes" : "no");
-                      },
-                      "yes"},
-        SituationCase{"ReadThroughFile", a_file,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/x")); },
-                      "Not a directory (os error 20)"},
-        SituationCase{"ReadFileNameEndingInSeparator", a_file,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/")); },
-                      "Not a directory (os error 20)"},
-        SituationCase{"ReadBelowMissingFolder", nothing,
-                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "missing/a.css")); },
-                      "No such file or directory (os error 2)"}),
+    testing::Values(SituationCase{"WriteIntoMissingFolder", nothing,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return shown(f.write(r / "missing/a.css", "x"));
+                                  },
+                                  "No such file or directory (os error 2)"},
+                    SituationCase{
+                        "WriteOverFolder", a_folder,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles", "x")); },
+                        "Is a directory (os error 21)"},
+                    SituationCase{"WriteBelowFile", a_file,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return shown(f.write(r / "tessaril.json/a", "x"));
+                                  },
+                                  "Not a directory (os error 20)"},
+                    SituationCase{
+                        "ReadMissing", nothing,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.lock")); },
+                        "No such file or directory (os error 2)"},
+                    SituationCase{
+                        "ReadFolder", a_folder,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "styles")); },
+                        "Is a directory (os error 21)"},
+                    SituationCase{"CreateExistingFolder", a_folder,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return shown(f.create_dir_all(r / "styles"));
+                                  },
+                                  "ok"},
+                    SituationCase{"CreateFoldersAndWrite", nothing,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    auto made = f.create_dir_all(r / "styles/button/");
+                                    if (!made) return shown(made);
+                                    auto written = f.write(r / "styles/button/button.css", "a{}");
+                                    if (!written) return shown(written);
+                                    return shown(f.read(r / "styles/button/button.css")) +
+                                           (f.exists(r / "styles") ? " +dir" : "");
+                                  },
+                                  "a{} +dir"},
+                    SituationCase{"CreateFolderOverFile", a_file,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return shown(f.create_dir_all(r / "tessaril.json"));
+                                  },
+                                  "File exists (os error 17)"},
+                    SituationCase{"CreateFolderBelowFile", a_file,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return shown(f.create_dir_all(r / "tessaril.json/x"));
+                                  },
+                                  "Not a directory (os error 20)"},
+                    SituationCase{"FolderExists", a_folder,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return std::string(f.exists(r / "styles") ? "yes" : "no");
+                                  },
+                                  "yes"},
+                    SituationCase{"MissingDoesNotExist", nothing,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return std::string(f.exists(r / "x.json") ? "yes" : "no");
+                                  },
+                                  "no"},
+                    SituationCase{
+                        "WriteNameEndingInSeparator", nothing,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "missing/", "x")); },
+                        "Is a directory (os error 21)"},
+                    SituationCase{
+                        "WriteFolderNameEndingInSeparator", a_folder,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles/", "x")); },
+                        "Is a directory (os error 21)"},
+                    SituationCase{"WriteDeepBelowFile", a_file,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return shown(f.write(r / "tessaril.json/a/b.css", "x"));
+                                  },
+                                  "Not a directory (os error 20)"},
+                    SituationCase{"FileNameEndingInSeparatorDoesNotExist", a_file,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return std::string(f.exists(r / "tessaril.json/") ? "yes" : "no");
+                                  },
+                                  "no"},
+                    SituationCase{"FolderNameEndingInSeparatorExists", a_folder,
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return std::string(f.exists(r / "styles/") ? "yes" : "no");
+                                  },
+                                  "yes"},
+                    SituationCase{
+                        "ReadThroughFile", a_file,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/x")); },
+                        "Not a directory (os error 20)"},
+                    SituationCase{
+                        "ReadFileNameEndingInSeparator", a_file,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/")); },
+                        "Not a directory (os error 20)"},
+                    SituationCase{"ReadAtTheLimit", a_file_of(ports::kReadLimit),
+                                  [](FileSystem& f, const fs::path& r) {
+                                    auto read = f.read(r / "big.json");
+                                    return read ? std::to_string(read->size()) : read.error().display();
+                                  },
+                                  "10485760"},
+                    SituationCase{"ReadOverTheLimit", a_file_of(ports::kReadLimit + 1),
+                                  [](FileSystem& f, const fs::path& r) {
+                                    return shown(f.read(r / "big.json")).substr(r.native().size());
+                                  },
+                                  "/big.json is larger than 10485760 bytes"},
+                    SituationCase{
+                        "ReadBelowMissingFolder", nothing,
+                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "missing/a.css")); },
+                        "No such file or directory (os error 2)"}),
     [](const testing::TestParamInfo<SituationCase>& info) { return info.param.name; });
 
 TEST(OsFs, LinkToNothingDoesNotExist) {
@@ -305,6 +340,97 @@ TEST(OsFs, FullDeviceReportsNoSpace) {
   auto written = ports::OsFs().write("/dev/full", "x");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().display(), "No space left on device (os error 28)");
+}
+
+TEST(OsFs, ReadsOnlyRegularFilesWithoutWaiting) {
+  fakes::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero");
+  dir.write("sparse", "");
+  ASSERT_EQ(::truncate((dir / "sparse").c_str(), off_t{200} << 30), 0);
+  const ports::UniqueFd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (dir / "socket").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string at = dir.path().string() + "/";
+  const struct {
+    const char* name;
+    std::string outcome;
+  } cases[] = {
+      {"fifo", at + "fifo is not a regular file"},
+      {"zero", at + "zero is not a regular file"},
+      {"sparse", at + "sparse is larger than 10485760 bytes"},
+      {"socket", "No such device or address (os error 6)"},
+  };
+  // In a child that an alarm ends, should a read wait for a writer after all.
+  const fakes::ForkedRun run = fakes::run_forked([&] {
+    ::alarm(10);
+    std::string outcomes;
+    for (const auto& c : cases) outcomes += shown(ports::OsFs().read(dir / c.name)) + "\n";
+    return ports::write_all(STDOUT_FILENO, outcomes) ? 0 : 4;
+  });
+  std::string expected;
+  for (const auto& c : cases) expected += c.outcome + "\n";
+  EXPECT_TRUE(WIFEXITED(run.wait_status)) << "wait status " << run.wait_status;
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST(OsFs, TellsWhoOwnsTheFileRead) {
+  fakes::TempDir dir;
+  fs::permissions(dir.path(), fs::perms(0755));
+  const struct {
+    const char* name;
+    uid_t owner;
+    const char* for_root;
+    const char* for_nobody;
+  } cases[] = {
+      {"root.json", 0, "runner", "root"},
+      {"nobody.json", kNobody, "other", "runner"},
+      {"someone.json", 12345, "other", "other"},
+  };
+  for (const auto& c : cases) {
+    dir.write(c.name, "{}");
+    ASSERT_EQ(::chown((dir / c.name).c_str(), c.owner, c.owner), 0);
+  }
+  const auto owners = [&] {
+    std::string names;
+    for (const auto& c : cases) {
+      auto file = ports::OsFs().read_owned(dir / c.name);
+      if (!file) return file.error().display();
+      names += file->owner == ports::Owner::Runner ? "runner "
+               : file->owner == ports::Owner::Root ? "root "
+                                                   : "other ";
+    }
+    return names;
+  };
+  std::string for_root, for_nobody;
+  for (const auto& c : cases) {
+    for_root += std::string(c.for_root) + " ";
+    for_nobody += std::string(c.for_nobody) + " ";
+  }
+  EXPECT_EQ(owners(), for_root);
+  const fakes::ForkedRun as_nobody = fakes::run_forked([&] {
+    if (!fakes::become_nobody()) return 3;
+    return ports::write_all(STDOUT_FILENO, owners()) ? 0 : 4;
+  });
+  EXPECT_EQ(as_nobody.out, for_nobody) << as_nobody.err;
+}
+
+TEST(OsFs, RealPathResolvesEveryLink) {
+  fakes::TempDir dir;
+  dir.write("sub/c.css", "c");
+  fs::create_symlink("b", dir / "a");
+  fs::create_symlink("sub/../sub/c.css", dir / "b");
+  fs::create_directory_symlink(dir / "sub", dir / "linked");
+  const std::string real = fs::canonical(dir.path()).string();
+  ports::OsFs os;
+  EXPECT_EQ(os.real_path(dir / "a").value(), real + "/sub/c.css");
+  EXPECT_EQ(os.real_path(dir / "linked/./c.css").value(), real + "/sub/c.css");
+  EXPECT_EQ(os.real_path(dir / "linked").value(), real + "/sub");
+  EXPECT_EQ(os.real_path(dir / "missing").error().display(), "No such file or directory (os error 2)");
 }
 
 // Who writes in a child process, and under what file size limit.

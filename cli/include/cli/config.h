@@ -58,7 +58,8 @@ json::Result<Config> read_record(std::string_view bytes);
 
 // tessaril.json in the start folder or the nearest parent that has one. The first file that
 // can be read ends the search, whatever its content; a read failure other than a missing file
-// is CliError::Io.
+// is CliError::Io. Above the start folder, a file owned by neither the user running the tool
+// nor root is passed over.
 cli::Result<std::optional<Config>> try_resolve(ports::FileSystem& fs, const ports::Path& start);
 
 }  // namespace config

@@ -16,6 +16,7 @@
 
 #include "cli/ports/fd.h"
 #include "cli/ports/signals.h"
+#include "cli/text.h"
 
 namespace ports {
 namespace {
@@ -238,6 +239,21 @@ IoResult<void> create(const Path& path, std::string_view bytes) {
   return write_in_place(path, bytes);
 }
 
+// The standard stream (output, then error) open on the file st describes, or -1.
+int standard_stream_on(const struct stat& st) {
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open_on;
+    if (::fstat(stream, &open_on) == 0 && open_on.st_dev == st.st_dev && open_on.st_ino == st.st_ino)
+      return stream;
+  }
+  return -1;
+}
+
+bool is_open_for_writing(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 // One folder; one that already exists counts as made.
 IoResult<void> make_dir(const Path& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return {};
@@ -248,6 +264,14 @@ IoResult<void> make_dir(const Path& path) {
 }
 
 }  // namespace
+
+IoError not_a_regular_file(const Path& path) {
+  return IoError::other(cli::path_text(path) + " is not a regular file");
+}
+
+IoError over_read_limit(const Path& path) {
+  return IoError::other(cli::path_text(path) + " is larger than " + std::to_string(kReadLimit) + " bytes");
+}
 
 OsFs::OsFs() { signals::install(); }
 
@@ -269,12 +293,25 @@ IoResult<void> OsFs::create_dir_all(const Path& path) {
 }
 
 IoResult<std::string> OsFs::read(const Path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  auto file = read_owned(path);
+  if (!file) return fail(std::move(file).error());
+  return std::move(file->bytes);
+}
+
+IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
+  // Without waiting: a pipe without a writer, or a device, must not hold up the run before the
+  // check below turns it away.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return fail(last_os_error());
-  std::string content;
   struct stat st;
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
-    content.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
+  if (S_ISDIR(st.st_mode)) return fail(IoError::from_errno(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(not_a_regular_file(path));
+  if (static_cast<std::uint64_t>(st.st_size) > kReadLimit) return fail(over_read_limit(path));
+  // Some file systems (network, FUSE) may honour the flag for regular files too.
+  if (::fcntl(fd.get(), F_SETFL, 0) != 0) return fail(last_os_error());
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
   std::array<char, 65536> chunk;
   while (true) {
     const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
@@ -282,9 +319,19 @@ IoResult<std::string> OsFs::read(const Path& path) {
       if (errno == EINTR) continue;
       return fail(last_os_error());
     }
-    if (n == 0) return content;
+    if (n == 0) break;
+    // A file may grow while it is read, or say it is smaller than it is (/proc, /sys).
+    if (static_cast<std::size_t>(n) > kReadLimit - content.size()) return fail(over_read_limit(path));
     content.append(chunk.data(), static_cast<std::size_t>(n));
   }
+  const Owner owner = st.st_uid == ::geteuid() ? Owner::Runner : st.st_uid == 0 ? Owner::Root : Owner::Other;
+  return OwnedFile{std::move(content), owner};
+}
+
+IoResult<Path> OsFs::real_path(const Path& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return fail(last_os_error());
+  return Path(resolved.get());
 }
 
 IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
@@ -304,6 +351,13 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   if (!S_ISREG(st.st_mode)) {
     if (auto written = write_all(existing.get(), bytes); !written) return written;
     return existing.close();
+  }
+  // The shell's own log or output file: at the stream's place (the end, for one opened to
+  // append), and never replaced, which would leave the shell writing to a deleted file.
+  if (const int stream = standard_stream_on(st); stream >= 0) {
+    existing.reset();
+    if (is_open_for_writing(stream)) return write_all(stream, bytes);
+    return write_in_place(path, bytes);
   }
   // The same bytes: writing them in place would change only the times, so only the times change
   // (tools that compare modification times still see the file as written).

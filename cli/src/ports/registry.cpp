@@ -37,6 +37,10 @@ Path append(Path path, std::string_view name) {
   return path;
 }
 
+bool lies_inside(const Path& path, const Path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
 }  // namespace
 
 cli::IoResult<std::string> EmbeddedRegistry::index() {
@@ -52,10 +56,26 @@ cli::IoResult<std::string> EmbeddedRegistry::file(std::string_view component, st
   return std::string(found->bytes);
 }
 
-cli::IoResult<std::string> LocalRegistry::index() { return fs_.read(folder_ / kIndex); }
+cli::IoResult<std::string> LocalRegistry::index() {
+  return read_inside(std::string(kIndex), folder_ / kIndex);
+}
 
 cli::IoResult<std::string> LocalRegistry::file(std::string_view component, std::string_view file) {
-  return fs_.read(append(append(folder_ / "components", component), file));
+  return read_inside(file_path(component, file), append(append(folder_ / "components", component), file));
+}
+
+cli::IoResult<std::string> LocalRegistry::read_inside(const std::string& name, const Path& path) {
+  // An empty folder names the current one.
+  auto root = fs_.real_path(folder_.empty() ? Path(".") : folder_);
+  if (!root) return cli::fail(std::move(root).error());
+  auto real = fs_.real_path(path);
+  if (!real) return cli::fail(std::move(real).error());
+  if (!lies_inside(*real, *root)) {
+    return cli::fail(cli::IoError::other("refusing to read '" + name +
+                                         "' from the registry: it leads outside the registry folder"));
+  }
+  // By the resolved path: only a change to the registry made in between could lead elsewhere.
+  return fs_.read(*real);
 }
 
 cli::IoResult<std::string> HttpsRegistry::index() { return get(kIndex); }

@@ -42,6 +42,10 @@ void MemoryFs::fail_write(const ports::Path& path, IoError error) {
   write_failures_.insert_or_assign(absolute(path), std::move(error));
 }
 
+void MemoryFs::set_owner(const ports::Path& path, ports::Owner owner) {
+  owners_.insert_or_assign(absolute(path), owner);
+}
+
 std::optional<std::string> MemoryFs::file(const ports::Path& path) const {
   auto found = files_.find(absolute(path));
   if (found == files_.end()) return std::nullopt;
@@ -74,6 +78,12 @@ std::optional<IoError> MemoryFs::walk_error(const ports::Path& full) const {
 }
 
 IoResult<std::string> MemoryFs::read(const ports::Path& path) {
+  auto file = read_owned(path);
+  if (!file) return fail(std::move(file).error());
+  return std::move(file->bytes);
+}
+
+IoResult<ports::OwnedFile> MemoryFs::read_owned(const ports::Path& path) {
   const ports::Path full = absolute(path);
   if (auto failure = read_failures_.find(full); failure != read_failures_.end()) return fail(failure->second);
   if (auto error = walk_error(full)) return fail(*error);
@@ -81,7 +91,18 @@ IoResult<std::string> MemoryFs::read(const ports::Path& path) {
   auto found = files_.find(full);
   if (found == files_.end()) return fail(IoError::from_errno(ENOENT));
   if (ends_in_separator(path)) return fail(IoError::from_errno(ENOTDIR));
-  return found->second;
+  if (found->second.size() > ports::kReadLimit) return fail(ports::over_read_limit(path));
+  const auto owner = owners_.find(full);
+  return ports::OwnedFile{found->second, owner == owners_.end() ? ports::Owner::Runner : owner->second};
+}
+
+IoResult<ports::Path> MemoryFs::real_path(const ports::Path& path) {
+  const ports::Path full = absolute(path);
+  if (auto error = walk_error(full)) return fail(*error);
+  if (dirs_.contains(full)) return full;
+  if (!files_.contains(full)) return fail(IoError::from_errno(ENOENT));
+  if (ends_in_separator(path)) return fail(IoError::from_errno(ENOTDIR));
+  return full;
 }
 
 IoResult<void> MemoryFs::write(const ports::Path& path, std::string_view bytes) {

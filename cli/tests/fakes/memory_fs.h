@@ -28,6 +28,8 @@ class MemoryFs final : public ports::FileSystem {
   // Every later read or write of that path fails with the error and changes nothing.
   void fail_read(const ports::Path& path, cli::IoError error);
   void fail_write(const ports::Path& path, cli::IoError error);
+  // Files belong to the user running the tool unless given to another owner.
+  void set_owner(const ports::Path& path, ports::Owner owner);
 
   // Looking at the outcome.
   std::optional<std::string> file(const ports::Path& path) const;
@@ -38,6 +40,9 @@ class MemoryFs final : public ports::FileSystem {
   cli::IoResult<ports::Path> current_dir() override;
   cli::IoResult<void> create_dir_all(const ports::Path& path) override;
   cli::IoResult<std::string> read(const ports::Path& path) override;
+  cli::IoResult<ports::OwnedFile> read_owned(const ports::Path& path) override;
+  // Without links, the absolute path of what exists.
+  cli::IoResult<ports::Path> real_path(const ports::Path& path) override;
   cli::IoResult<void> write(const ports::Path& path, std::string_view bytes) override;
   bool exists(const ports::Path& path) override;
 
@@ -54,6 +59,7 @@ class MemoryFs final : public ports::FileSystem {
   std::set<ports::Path> dirs_;
   std::map<ports::Path, cli::IoError> read_failures_;
   std::map<ports::Path, cli::IoError> write_failures_;
+  std::map<ports::Path, ports::Owner> owners_;
   std::vector<Write> writes_;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +10,22 @@ namespace ports {
 
 using Path = std::filesystem::path;
 
+// The most read of one file, as of one HTTP body: no project or registry file comes near it,
+// and an endless one (a device behind a link, a sparse file) must not take all memory.
+inline constexpr std::size_t kReadLimit = 10485760;
+
+// Who owns a file, as far as trusting what it says goes.
+enum class Owner {
+  Runner,  // the user the tool runs as
+  Root,
+  Other,
+};
+
+struct OwnedFile {
+  std::string bytes;
+  Owner owner;
+};
+
 // Files and folders. Whole files are read and written as bytes.
 class FileSystem {
  public:
@@ -16,12 +33,23 @@ class FileSystem {
   virtual cli::IoResult<Path> current_dir() = 0;
   // Creates the folder and every missing parent; an existing folder is no error.
   virtual cli::IoResult<void> create_dir_all(const Path& path) = 0;
+  // A regular file of at most kReadLimit bytes, links followed. A folder is the system's
+  // EISDIR; a pipe, a device or a larger file is an error naming the path, and nothing waits
+  // for a pipe's writer.
   virtual cli::IoResult<std::string> read(const Path& path) = 0;
+  // As read, with the owner of the very file read.
+  virtual cli::IoResult<OwnedFile> read_owned(const Path& path) = 0;
+  // The absolute path with every link, "." and ".." resolved; the path must exist.
+  virtual cli::IoResult<Path> real_path(const Path& path) = 0;
   // Replaces the file's content, creating the file if needed; creates no folder.
   virtual cli::IoResult<void> write(const Path& path, std::string_view bytes) = 0;
   // Whether the path's metadata can be read, following links; every failure is false.
   virtual bool exists(const Path& path) = 0;
 };
+
+// The errors of read for a file it does not read.
+cli::IoError not_a_regular_file(const Path& path);
+cli::IoError over_read_limit(const Path& path);
 
 // Writing a file follows the system's own rules: a file this process may not open for writing is
 // refused with the system's error. Within them a regular file is replaced whole wherever that
@@ -36,12 +64,18 @@ class FileSystem {
 // Constructing one readies the process for that: SIGXFSZ is ignored, so a write over the file
 // size limit fails like any other, and every signal that would end the process removes a pending
 // temporary file first. A signal the process ignores stays ignored.
+//
+// A file that is the process's own standard output or error (`--out /dev/stdout` in a script
+// whose output is appended to a log) is written through that stream, as the shell opened it:
+// replacing it would send the shell's later output to a deleted file.
 class OsFs final : public FileSystem {
  public:
   OsFs();
   cli::IoResult<Path> current_dir() override;
   cli::IoResult<void> create_dir_all(const Path& path) override;
   cli::IoResult<std::string> read(const Path& path) override;
+  cli::IoResult<OwnedFile> read_owned(const Path& path) override;
+  cli::IoResult<Path> real_path(const Path& path) override;
   cli::IoResult<void> write(const Path& path, std::string_view bytes) override;
   bool exists(const Path& path) override;
 };

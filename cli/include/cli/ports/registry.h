@@ -29,7 +29,9 @@ class EmbeddedRegistry final : public Registry {
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
 };
 
-// A registry laid out in a folder, read through the FileSystem port, which it borrows.
+// A registry laid out in a folder, read through the FileSystem port, which it borrows. A file
+// is read only where its real path lies inside the folder's: a link in a cloned registry must
+// not bring any file the user can read into the project.
 class LocalRegistry final : public Registry {
  public:
   LocalRegistry(Path folder, FileSystem& fs) : folder_(std::move(folder)), fs_(fs) {}
@@ -37,6 +39,9 @@ class LocalRegistry final : public Registry {
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
 
  private:
+  // The file at `name` below the folder.
+  cli::IoResult<std::string> read_inside(const std::string& name, const Path& path);
+
   Path folder_;
   FileSystem& fs_;
 };
