@@ -1,0 +1,443 @@
+// What the tool reads and writes when the files around it are not what they seem: links out of
+// a registry, endless or huge files, files of other users, the shell's own log, signals, and
+// text that would act on the terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/child_setup.h"
+#include "fakes/forked.h"
+#include "fakes/init_file.h"
+#include "fakes/registry_server.h"
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The exit status of a run, or minus the signal that ended it.
+int outcome_of(const fakes::ForkedRun& run) {
+  if (WIFEXITED(run.wait_status)) return WEXITSTATUS(run.wait_status);
+  if (WIFSIGNALED(run.wait_status)) return -WTERMSIG(run.wait_status);
+  return -1000;
+}
+
+// Runs the tool at `exe` with the arguments in the folder, from a forked child that first
+// applies `prepare`, for what the harness cannot set up: limits, identity, signals. An alarm
+// ends a run that would wait for ever.
+fakes::ForkedRun run_prepared(
+    const fs::path& exe, const fs::path& folder, std::vector<std::string> args,
+    const std::function<bool()>& prepare = [] { return true; }) {
+  return fakes::run_forked([&] {
+    if (!prepare() || ::chdir(folder.c_str()) != 0) return 125;
+    ::alarm(20);
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    return 126;
+  });
+}
+
+// A registry of one component, chip, with one stylesheet and no package to install.
+constexpr std::string_view kChipIndex =
+    R"({"version": "1", "components": {"chip": {"version": "2.0.0", "styles": {"formats": {"css": ["chip.css"]}}}}})";
+constexpr std::string_view kChip = ".chip { color: red; }\n";
+
+std::string real_path_text(const fs::path& path) { return fs::canonical(path).string(); }
+
+// A project that init made, where add copies without asking.
+void make_project(const fakes::TempDir& project) {
+  project.write("package.json", "{}");
+  project.write("tessaril.json", fakes::kDefaultInitFile);
+}
+
+TEST(LocalRegistry, ReadsOnlyRegularFilesInsideItsFolder) {
+  const std::string outside =
+      "refusing to read 'components/chip/chip.css' from the registry: it leads "
+      "outside the registry folder";
+  const struct {
+    const char* name;
+    std::function<void(const fakes::TempDir& place)> arrange;
+    const char* registry;  // the --registry value, below the place
+    int status;
+    std::function<std::string(const fakes::TempDir& place)> error;  // after "tessaril: "
+  } cases[] = {
+      {"a link to a private file",
+       [](const fakes::TempDir& place) {
+         fs::create_symlink(place / "private/secret.css", place / "registry/components/chip/chip.css");
+       },
+       "registry", 7, [&](const fakes::TempDir&) { return outside; }},
+      {"a relative link out of the registry",
+       [](const fakes::TempDir& place) {
+         fs::create_symlink("../../../private/secret.css", place / "registry/components/chip/chip.css");
+       },
+       "registry", 7, [&](const fakes::TempDir&) { return outside; }},
+      {"a linked component folder",
+       [](const fakes::TempDir& place) {
+         fs::remove(place / "registry/components/chip");
+         place.write("private/chip.css", kChip);
+         fs::create_directory_symlink(place / "private", place / "registry/components/chip");
+       },
+       "registry", 7, [&](const fakes::TempDir&) { return outside; }},
+      {"a linked index",
+       [](const fakes::TempDir& place) {
+         place.write("registry/components/chip/chip.css", kChip);
+         fs::rename(place / "registry/registry.json", place / "private/registry.json");
+         fs::create_symlink(place / "private/registry.json", place / "registry/registry.json");
+       },
+       "registry", 7,
+       [](const fakes::TempDir&) {
+         return std::string(
+             "refusing to read 'registry.json' from the registry: it leads outside the registry folder");
+       }},
+      {"a pipe",
+       [](const fakes::TempDir& place) {
+         ASSERT_EQ(::mkfifo((place / "registry/components/chip/chip.css").c_str(), 0644), 0);
+       },
+       "registry", 7,
+       [](const fakes::TempDir& place) {
+         return real_path_text(place / "registry") + "/components/chip/chip.css is not a regular file";
+       }},
+      {"a link within the registry",
+       [](const fakes::TempDir& place) {
+         place.write("registry/shared/chip.css", kChip);
+         fs::create_symlink("../../shared/chip.css", place / "registry/components/chip/chip.css");
+       },
+       "registry", 0, [](const fakes::TempDir&) { return std::string(); }},
+      {"a registry folder reached through a link",
+       [](const fakes::TempDir& place) {
+         place.write("registry/components/chip/chip.css", kChip);
+         fs::create_directory_symlink(place / "registry", place / "linked");
+       },
+       "linked", 0, [](const fakes::TempDir&) { return std::string(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir project, place;
+    make_project(project);
+    place.write("registry/registry.json", kChipIndex);
+    fs::create_directories(place / "registry/components/chip");
+    place.write("private/secret.css", "secret\n");
+    fs::permissions(place / "private/secret.css", fs::perms::owner_read | fs::perms::owner_write);
+    c.arrange(place);
+
+    const e2e::Outcome o = e2e::run(
+        {.args = {"add", "chip", "--registry", (place / c.registry).string()}, .dir = project.path()});
+    EXPECT_FALSE(o.timed_out);
+    EXPECT_EQ(o.status, c.status);
+    const fs::path copied = project / "src/styles/tessaril/chip/chip.css";
+    if (c.status == 0) {
+      EXPECT_EQ(o.err, "");
+      EXPECT_EQ(project.read(copied), kChip);
+    } else {
+      EXPECT_EQ(o.err, "tessaril: " + c.error(place) + "\n");
+      EXPECT_FALSE(fs::exists(copied));
+      EXPECT_FALSE(fs::exists(project / "tessaril.lock"));
+    }
+  }
+}
+
+// Files the tool reads, each in the place of a project or registry file, run under a memory
+// limit: an endless device or a file larger than any project file is turned away at once.
+TEST(ProjectFiles, OnlyRegularFilesUpToTenMebibytesAreRead) {
+  enum class Kind { LinkToDevZero, Pipe, Sparse200GB, OneByteOverTheLimit };
+  const struct {
+    const char* file;               // below the project
+    std::vector<std::string> args;  // what reads it; {registry} stands for its folder
+    int status;
+  } readers[] = {
+      {"tessaril.json", {"tokens"}, 4},
+      {"tessaril.lock", {"list"}, 4},
+      {"tsconfig.json", {"init", "--yes"}, 4},
+      {"registry/registry.json", {"add", "chip", "--registry", "{registry}"}, 7},
+  };
+  const struct {
+    Kind kind;
+    const char* why;
+  } kinds[] = {
+      {Kind::LinkToDevZero, "is not a regular file"},
+      {Kind::Pipe, "is not a regular file"},
+      {Kind::Sparse200GB, "is larger than 10485760 bytes"},
+      {Kind::OneByteOverTheLimit, "is larger than 10485760 bytes"},
+  };
+  for (const auto& reader : readers) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(reader.file) + " " + kind.why + " " +
+                   std::to_string(static_cast<int>(kind.kind)));
+      fakes::TempDir project;
+      project.write("package.json", "{}");
+      fs::create_directories(project / "registry");
+      const fs::path file = project / reader.file;
+      switch (kind.kind) {
+        case Kind::LinkToDevZero: fs::create_symlink("/dev/zero", file); break;
+        case Kind::Pipe: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+        case Kind::Sparse200GB:
+          project.write(reader.file, "");
+          ASSERT_EQ(::truncate(file.c_str(), off_t{200} << 30), 0);
+          break;
+        case Kind::OneByteOverTheLimit: project.write(reader.file, std::string(10485761, ' ')); break;
+      }
+      std::vector<std::string> args = reader.args;
+      for (std::string& arg : args) {
+        if (arg == "{registry}") arg = (project / "registry").string();
+      }
+
+      const fakes::ForkedRun run = run_prepared(TESSARIL_EXE, project.path(), args, [] {
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer reserves far more address space than this
+        const rlimit memory = {rlim_t{256} << 20, rlim_t{256} << 20};
+        return ::setrlimit(RLIMIT_AS, &memory) == 0;
+#else
+        return true;
+#endif
+      });
+      // The registry's index through a link leads out of the registry before it is read.
+      const bool out_of_registry = reader.status == 7 && kind.kind == Kind::LinkToDevZero;
+      const std::string expected =
+          out_of_registry
+              ? "refusing to read 'registry.json' from the registry: it leads outside the registry folder"
+              : real_path_text(project.path()) + "/" + reader.file + " " + kind.why;
+      EXPECT_EQ(outcome_of(run), reader.status) << run.err;
+      EXPECT_EQ(run.err, "tessaril: " + expected + "\n");
+    }
+  }
+}
+
+// Runs as root or as nobody with the binary copied where nobody can reach it (the build tree may
+// sit in a folder only root can enter).
+class SharedFolders : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::permissions(shared.path(), fs::perms(0755));
+    fs::copy_file(TESSARIL_EXE, shared / "tessaril");
+    fs::permissions(shared / "tessaril", fs::perms(0755));
+  }
+  fakes::TempDir shared;
+};
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kSomeoneElse = 12345;
+
+TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) {
+  // tessaril.json in the shared folder above the project names a file of the user's own as the
+  // token output; one in the project names out.css.
+  const std::string victim = (shared / "victim.css").string();
+  const auto config_writing_to = [](const std::string& path) {
+    std::string text = fakes::kDefaultInitFile;
+    const std::string from = "src/styles/tessaril/tokens.css";
+    return text.replace(text.find(from), from.size(), path);
+  };
+  const struct {
+    const char* name;
+    std::optional<uid_t> shared_owner;   // of shared/tessaril.json; none: no such file
+    std::optional<uid_t> project_owner;  // of shared/project/tessaril.json
+    bool as_nobody;
+    const char* written;  // where the tokens go: "victim", "out.css" or "stdout"
+  } cases[] = {
+      {"another user's file above is passed over", kSomeoneElse, std::nullopt, false, "stdout"},
+      {"nobody's file above is passed over by root", fakes::kNobody, std::nullopt, false, "stdout"},
+      {"root's file above counts", kRoot, std::nullopt, false, "victim"},
+      {"the user's own file above counts", fakes::kNobody, std::nullopt, true, "victim"},
+      {"root's file above counts for every user", kRoot, std::nullopt, true, "victim"},
+      {"another user's file above is passed over by nobody", kSomeoneElse, std::nullopt, true, "stdout"},
+      {"the project's own file counts whoever owns it", kRoot, kSomeoneElse, true, "out.css"},
+      {"a file of another user in the project counts", std::nullopt, kSomeoneElse, false, "out.css"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(shared / "project");
+    fs::remove(shared / "tessaril.json");
+    shared.write("victim.css", "mine\n");
+    fs::create_directories(shared / "project");
+    // The project and the file named in the shared configuration are the runner's own.
+    const uid_t runner = c.as_nobody ? fakes::kNobody : kRoot;
+    ASSERT_EQ(::chown((shared / "project").c_str(), runner, runner), 0);
+    ASSERT_EQ(::chown(victim.c_str(), runner, runner), 0);
+    if (c.shared_owner) {
+      shared.write("tessaril.json", config_writing_to(victim));
+      ASSERT_EQ(::chown((shared / "tessaril.json").c_str(), *c.shared_owner, *c.shared_owner), 0);
+    }
+    if (c.project_owner) {
+      shared.write("project/tessaril.json", config_writing_to("out.css"));
+      ASSERT_EQ(::chown((shared / "project/tessaril.json").c_str(), *c.project_owner, *c.project_owner), 0);
+    }
+
+    const fakes::ForkedRun run = run_prepared(shared / "tessaril", shared / "project", {"tokens"},
+                                              [&] { return !c.as_nobody || fakes::become_nobody(); });
+    EXPECT_EQ(outcome_of(run), 0) << run.err;
+    // Where the token stylesheet went, and what changed besides.
+    const std::string tokens = e2e::source_file("tests/e2e/expected/tokens.css");
+    const std::string victim_now = shared.read("victim.css");
+    const std::string out_css = shared / "project/out.css";
+    std::vector<std::string> went;
+    if (!run.out.empty()) went.push_back(run.out == tokens ? "stdout" : "other text on stdout");
+    if (victim_now != "mine\n") went.push_back(victim_now == tokens ? "victim" : "victim changed");
+    if (fs::exists(out_css)) went.push_back(shared.read(out_css) == tokens ? "out.css" : "other out.css");
+    EXPECT_EQ(went, std::vector<std::string>{c.written});
+  }
+}
+
+class Streams : public e2e::TempDirTest {
+ protected:
+  std::string theme_of(const std::string& brand) const {
+    const e2e::Outcome o = run({.args = {"theme", "--brand", brand, "--out", "expected.css"}});
+    EXPECT_EQ(o.status, 0) << o.err;
+    return folder.read("expected.css");
+  }
+  // Runs the shell script in the folder with $T the tool; what the shell prints is returned.
+  fakes::Finished shell(const std::string& script) const {
+    return fakes::run_to_end({"sh", "-c", "cd \"$1\" && " + script, "sh", folder.path().string()},
+                             {std::string("T=") + TESSARIL_EXE});
+  }
+};
+
+TEST_F(Streams, AFileThatIsTheShellsOwnOutputIsWrittenThroughIt) {
+  const std::string theme = theme_of("red");
+  const std::string tokens = e2e::source_file("tests/e2e/expected/tokens.css");
+  const struct {
+    std::string script;
+    std::string log;
+  } cases[] = {
+      {R"({ echo a; "$T" theme --brand red --out /dev/stdout; echo after; } >> log)",
+       "a\n" + theme + "after\n"},
+      {R"({ echo a >&2; "$T" theme --brand red --out /dev/stderr; echo after >&2; } 2>> log)",
+       "a\n" + theme + "after\n"},
+      {R"({ echo a; "$T" tokens --out /dev/fd/1; echo after; } >> log)", "a\n" + tokens + "after\n"},
+      // Named as itself, the log is still the shell's: appended to, not replaced.
+      {R"({ echo a; "$T" theme --brand red --out log; echo after; } >> log)", "a\n" + theme + "after\n"},
+      {R"(echo old > log; "$T" theme --brand red --out /dev/stdout > log)", theme},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::remove(folder / "log");
+    const fakes::Finished done = shell(c.script);
+    EXPECT_EQ(done.status, 0) << done.output;
+    EXPECT_EQ(folder.read("log"), c.log);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"expected.css", "log"}));
+  }
+}
+
+TEST(Signals, EveryEndingSignalRemovesThePendingTemporary) {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP,      SIGABRT,   SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,      SIGVTALRM, SIGPROF,
+                              SIGIO,   SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX};
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's own handlers report these faults
+  signals.insert(signals.end(), {SIGBUS, SIGFPE, SIGSEGV});
+#endif
+  for (const int ending : signals) {
+    SCOPED_TRACE(strsignal(ending));
+    fakes::TempDir folder;
+    folder.write("theme.css", "old");
+    const fakes::ForkedRun run =
+        run_prepared(TESSARIL_EXE, folder.path(), {"theme", "--brand", "#236ce1", "--out", "theme.css"}, [&] {
+          // No core file in the folder from the signals that would dump one.
+          const rlimit no_core = {0, 0};
+          ::signal(ending, SIG_DFL);
+          return ::setrlimit(RLIMIT_CORE, &no_core) == 0 && fakes::signal_on_new_file(folder.path(), ending);
+        });
+    EXPECT_EQ(outcome_of(run), -ending) << run.err;
+    EXPECT_EQ(folder.read("theme.css"), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
+  }
+}
+
+class Terminal : public e2e::TempDirTest {};
+
+TEST_F(Terminal, MessagesShowControlCharactersEscapedOnOneLine) {
+  const auto with_styles_format = [](const std::string& format) {
+    std::string text = fakes::kDefaultInitFile;
+    const std::string from = R"("format": "css", "path": "src)";
+    return text.replace(text.find(from), from.size(), R"("format": ")" + format + R"(", "path": "src)");
+  };
+  const fs::path odd_folder = folder / "a\nb\x1b[2J";
+  fs::create_directories(odd_folder);
+  const struct {
+    std::vector<std::string> args;
+    std::string config;  // tessaril.json, if any
+    fs::path dir;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"\x1b[2J"},
+       "",
+       {},
+       2,
+       "tessaril: unknown command '\\u{1b}[2J'; expected: init, add, list, theme, tokens\n"},
+      {{"theme", "--brand",
+        "red\xc2\x9b"
+        "31m",
+        "--out", "t.css"},
+       "",
+       {},
+       3,
+       "tessaril: invalid colour 'red\\u{9b}31m'\n"},
+      {{"tokens"},
+       with_styles_format("x\\u001b[2J"),
+       {},
+       5,
+       "tessaril: unknown variant `x\\u{1b}[2J`, expected one of `css`, `scss`, `tailwind` at line 5 column "
+       "53\n"},
+      {{"init"},
+       "",
+       odd_folder,
+       8,
+       "tessaril: no package.json found in " + folder.path().string() +
+           "/a\\nb\\u{1b}[2J; create an app first (e.g. npm create vite or create-next-app), then run "
+           "tessaril init\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    fs::remove(folder / "tessaril.json");
+    if (!c.config.empty()) folder.write("tessaril.json", c.config);
+    const e2e::Outcome o = run({.args = c.args, .dir = c.dir});
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
+TEST_F(Terminal, QuestionsShowControlCharactersEscaped) {
+  folder.write("package.json", "{}");
+  // An alias that the project's path mapping offers as the default answer.
+  folder.write("tsconfig.json", R"({"compilerOptions": {"paths": {"\u001b]0;x\u0007@/*": ["./src/*"]}}})");
+  const e2e::Outcome o =
+      run({.args = {"init", "--styles", "--format", "css", "--brand", "red", "--path", "p"},
+           .input = "\n",
+           .in = e2e::Stream::Terminal,
+           .err = e2e::Stream::Terminal});
+  EXPECT_EQ(o.status, 0) << o.terminal;
+  EXPECT_NE(o.terminal.find(
+                "Components import alias (blank for relative imports) (\\u{1b}]0;x\\u{7}@/components) "),
+            std::string::npos)
+      << o.terminal;
+  EXPECT_EQ(o.terminal.find_first_of("\x1b\x07"), std::string::npos) << o.terminal;
+  // The file keeps the alias itself, as JSON writes it.
+  EXPECT_NE(
+      folder.read("tessaril.json").find(R"("aliases": { "components": "\u001b]0;x\u0007@/components" })"),
+      std::string::npos);
+}
+
+class InitPaths : public e2e::TempDirTest {};
+
+TEST_F(InitPaths, AnEmptyStylesPathPutsTheTokensInTheProject) {
+  folder.write("package.json", "{}");
+  const e2e::Outcome init = run({.args = {"init", "--yes", "--path", ""}});
+  ASSERT_EQ(init.status, 0) << init.err;
+  EXPECT_NE(folder.read("tessaril.json").find(R"("tokens": { "format": "css", "path": "tokens.css" })"),
+            std::string::npos);
+  const e2e::Outcome tokens = run({.args = {"tokens"}});
+  EXPECT_EQ(tokens.status, 0) << tokens.err;
+  EXPECT_EQ(folder.read("tokens.css"), e2e::source_file("tests/e2e/expected/tokens.css"));
+}
+
+}  // namespace
