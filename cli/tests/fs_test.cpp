@@ -87,119 +87,109 @@ void a_file(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
   memory.add_file(dir / "tessaril.json", "{}");
 }
 
-// big.json of that many bytes.
-std::function<void(const fakes::TempDir&, fakes::MemoryFs&)> a_file_of(std::size_t size) {
-  return [size](const fakes::TempDir& dir, fakes::MemoryFs& memory) {
-    dir.write("big.json", std::string(size, ' '));
-    memory.add_file(dir / "big.json", std::string(size, ' '));
-  };
+// big.json at the most a read takes, and one byte more.
+void a_file_at_the_limit(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
+  dir.write("big.json", std::string(ports::kReadLimit, ' '));
+  memory.add_file(dir / "big.json", std::string(ports::kReadLimit, ' '));
+}
+void a_file_over_the_limit(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
+  dir.write("big.json", std::string(ports::kReadLimit + 1, ' '));
+  memory.add_file(dir / "big.json", std::string(ports::kReadLimit + 1, ' '));
+}
+// The size read, or the error with the big file's path as BIG.
+std::string size_or_error(const cli::IoResult<std::string>& read) {
+  if (read) return std::to_string(read->size()) + " bytes";
+  std::string error = read.error().display();
+  const std::size_t at = error.find("/big.json");
+  return at == std::string::npos ? error : "BIG" + error.substr(at + 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, FileSystemSituations,
-    testing::Values(SituationCase{"WriteIntoMissingFolder", nothing,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return shown(f.write(r / "missing/a.css", "x"));
-                                  },
-                                  "No such file or directory (os error 2)"},
-                    SituationCase{
-                        "WriteOverFolder", a_folder,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles", "x")); },
-                        "Is a directory (os error 21)"},
-                    SituationCase{"WriteBelowFile", a_file,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return shown(f.write(r / "tessaril.json/a", "x"));
-                                  },
-                                  "Not a directory (os error 20)"},
-                    SituationCase{
-                        "ReadMissing", nothing,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.lock")); },
-                        "No such file or directory (os error 2)"},
-                    SituationCase{
-                        "ReadFolder", a_folder,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "styles")); },
-                        "Is a directory (os error 21)"},
-                    SituationCase{"CreateExistingFolder", a_folder,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return shown(f.create_dir_all(r / "styles"));
-                                  },
-                                  "ok"},
-                    SituationCase{"CreateFoldersAndWrite", nothing,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    auto made = f.create_dir_all(r / "styles/button/");
-                                    if (!made) return shown(made);
-                                    auto written = f.write(r / "styles/button/button.css", "a{}");
-                                    if (!written) return shown(written);
-                                    return shown(f.read(r / "styles/button/button.css")) +
-                                           (f.exists(r / "styles") ? " +dir" : "");
-                                  },
-                                  "a{} +dir"},
-                    SituationCase{"CreateFolderOverFile", a_file,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return shown(f.create_dir_all(r / "tessaril.json"));
-                                  },
-                                  "File exists (os error 17)"},
-                    SituationCase{"CreateFolderBelowFile", a_file,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return shown(f.create_dir_all(r / "tessaril.json/x"));
-                                  },
-                                  "Not a directory (os error 20)"},
-                    SituationCase{"FolderExists", a_folder,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return std::string(f.exists(r / "styles") ? "yes" : "no");
-                                  },
-                                  "yes"},
-                    SituationCase{"MissingDoesNotExist", nothing,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return std::string(f.exists(r / "x.json") ? "yes" : "no");
-                                  },
-                                  "no"},
-                    SituationCase{
-                        "WriteNameEndingInSeparator", nothing,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "missing/", "x")); },
-                        "Is a directory (os error 21)"},
-                    SituationCase{
-                        "WriteFolderNameEndingInSeparator", a_folder,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles/", "x")); },
-                        "Is a directory (os error 21)"},
-                    SituationCase{"WriteDeepBelowFile", a_file,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return shown(f.write(r / "tessaril.json/a/b.css", "x"));
-                                  },
-                                  "Not a directory (os error 20)"},
-                    SituationCase{"FileNameEndingInSeparatorDoesNotExist", a_file,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return std::string(f.exists(r / "tessaril.json/") ? "yes" : "no");
-                                  },
-                                  "no"},
-                    SituationCase{"FolderNameEndingInSeparatorExists", a_folder,
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return std::string(f.exists(r / "styles/") ? "yes" : "no");
-                                  },
-                                  "yes"},
-                    SituationCase{
-                        "ReadThroughFile", a_file,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/x")); },
-                        "Not a directory (os error 20)"},
-                    SituationCase{
-                        "ReadFileNameEndingInSeparator", a_file,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/")); },
-                        "Not a directory (os error 20)"},
-                    SituationCase{"ReadAtTheLimit", a_file_of(ports::kReadLimit),
-                                  [](FileSystem& f, const fs::path& r) {
-                                    auto read = f.read(r / "big.json");
-                                    return read ? std::to_string(read->size()) : read.error().display();
-                                  },
-                                  "10485760"},
-                    SituationCase{"ReadOverTheLimit", a_file_of(ports::kReadLimit + 1),
-                                  [](FileSystem& f, const fs::path& r) {
-                                    return shown(f.read(r / "big.json")).substr(r.native().size());
-                                  },
-                                  "/big.json is larger than 10485760 bytes"},
-                    SituationCase{
-                        "ReadBelowMissingFolder", nothing,
-                        [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "missing/a.css")); },
-                        "No such file or directory (os error 2)"}),
+    testing::Values(
+        SituationCase{
+            "WriteIntoMissingFolder", nothing,
+            [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "missing/a.css", "x")); },
+            "No such file or directory (os error 2)"},
+        SituationCase{"WriteOverFolder", a_folder,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles", "x")); },
+                      "Is a directory (os error 21)"},
+        SituationCase{
+            "WriteBelowFile", a_file,
+            [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "tessaril.json/a", "x")); },
+            "Not a directory (os error 20)"},
+        SituationCase{"ReadMissing", nothing,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.lock")); },
+                      "No such file or directory (os error 2)"},
+        SituationCase{"ReadFolder", a_folder,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "styles")); },
+                      "Is a directory (os error 21)"},
+        SituationCase{"CreateExistingFolder", a_folder,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.create_dir_all(r / "styles")); },
+                      "ok"},
+        SituationCase{"CreateFoldersAndWrite", nothing,
+                      [](FileSystem& f, const fs::path& r) {
+                        auto made = f.create_dir_all(r / "styles/button/");
+                        if (!made) return shown(made);
+                        auto written = f.write(r / "styles/button/button.css", "a{}");
+                        if (!written) return shown(written);
+                        return shown(f.read(r / "styles/button/button.css")) +
+                               (f.exists(r / "styles") ? " +dir" : "");
+                      },
+                      "a{} +dir"},
+        SituationCase{
+            "CreateFolderOverFile", a_file,
+            [](FileSystem& f, const fs::path& r) { return shown(f.create_dir_all(r / "tessaril.json")); },
+            "File exists (os error 17)"},
+        SituationCase{
+            "CreateFolderBelowFile", a_file,
+            [](FileSystem& f, const fs::path& r) { return shown(f.create_dir_all(r / "tessaril.json/x")); },
+            "Not a directory (os error 20)"},
+        SituationCase{"FolderExists", a_folder,
+                      [](FileSystem& f, const fs::path& r) {
+                        return std::string(f.exists(r / "styles") ? "yes" : "no");
+                      },
+                      "yes"},
+        SituationCase{"MissingDoesNotExist", nothing,
+                      [](FileSystem& f, const fs::path& r) {
+                        return std::string(f.exists(r / "x.json") ? "yes" : "no");
+                      },
+                      "no"},
+        SituationCase{"WriteNameEndingInSeparator", nothing,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "missing/", "x")); },
+                      "Is a directory (os error 21)"},
+        SituationCase{"WriteFolderNameEndingInSeparator", a_folder,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "styles/", "x")); },
+                      "Is a directory (os error 21)"},
+        SituationCase{
+            "WriteDeepBelowFile", a_file,
+            [](FileSystem& f, const fs::path& r) { return shown(f.write(r / "tessaril.json/a/b.css", "x")); },
+            "Not a directory (os error 20)"},
+        SituationCase{"FileNameEndingInSeparatorDoesNotExist", a_file,
+                      [](FileSystem& f, const fs::path& r) {
+                        return std::string(f.exists(r / "tessaril.json/") ? "yes" : "no");
+                      },
+                      "no"},
+        SituationCase{"FolderNameEndingInSeparatorExists", a_folder,
+                      [](FileSystem& f, const fs::path& r) {
+                        return std::string(f.exists(r / "styles/") ? "yes" : "no");
+                      },
+                      "yes"},
+        SituationCase{"ReadThroughFile", a_file,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/x")); },
+                      "Not a directory (os error 20)"},
+        SituationCase{"ReadFileNameEndingInSeparator", a_file,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/")); },
+                      "Not a directory (os error 20)"},
+        SituationCase{"ReadAtTheLimit", a_file_at_the_limit,
+                      [](FileSystem& f, const fs::path& r) { return size_or_error(f.read(r / "big.json")); },
+                      "10485760 bytes"},
+        SituationCase{"ReadOverTheLimit", a_file_over_the_limit,
+                      [](FileSystem& f, const fs::path& r) { return size_or_error(f.read(r / "big.json")); },
+                      "BIG is larger than 10485760 bytes"},
+        SituationCase{"ReadBelowMissingFolder", nothing,
+                      [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "missing/a.css")); },
+                      "No such file or directory (os error 2)"}),
     [](const testing::TestParamInfo<SituationCase>& info) { return info.param.name; });
 
 TEST(OsFs, LinkToNothingDoesNotExist) {

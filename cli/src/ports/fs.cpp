@@ -308,8 +308,10 @@ IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
   if (S_ISDIR(st.st_mode)) return fail(IoError::from_errno(EISDIR));
   if (!S_ISREG(st.st_mode)) return fail(not_a_regular_file(path));
   if (static_cast<std::uint64_t>(st.st_size) > kReadLimit) return fail(over_read_limit(path));
-  // Some file systems (network, FUSE) may honour the flag for regular files too.
-  if (::fcntl(fd.get(), F_SETFL, 0) != 0) return fail(last_os_error());
+  // The read itself may wait: some file systems (network, FUSE) honour the flag for regular
+  // files too, and would fail it instead.
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(last_os_error());
   std::string content;
   content.reserve(static_cast<std::size_t>(st.st_size));
   std::array<char, 65536> chunk;
