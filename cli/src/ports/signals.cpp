@@ -67,24 +67,21 @@ sigset_t ending_signals() {
 }  // namespace
 
 void install() {
-  static const bool installed = [] {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-    struct sigaction handler = {};
-    handler.sa_handler = on_ending_signal;
-    // No SA_RESTART: a read that waits for the user gives up when an interrupt is held.
-    handler.sa_flags = 0;
-    handler.sa_mask = ending_signals();
-    for_each_ending_signal([&](int signal) {
-      // A signal the user ignores (nohup) stays ignored, and a handler set up by others stays.
-      struct sigaction current;
-      if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        ::sigaction(signal, &handler, nullptr);
-    });
-    return true;
-  }();
-  (void)installed;
+  // Looked at afresh on every call: a disposition changed since (a forked test child) is seen.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+  struct sigaction handler = {};
+  handler.sa_handler = on_ending_signal;
+  // No SA_RESTART: a read that waits for the user gives up when an interrupt is held.
+  handler.sa_flags = 0;
+  handler.sa_mask = ending_signals();
+  for_each_ending_signal([&](int signal) {
+    // A signal the user ignores (nohup) stays ignored, and a handler set up by others stays.
+    struct sigaction current;
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      ::sigaction(signal, &handler, nullptr);
+  });
 }
 
 Held::Held() {

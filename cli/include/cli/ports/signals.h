@@ -12,9 +12,9 @@
 
 namespace ports::signals {
 
-// Readies the process; more calls change nothing. SIGXFSZ is ignored, so a write over the file
-// size limit fails like any other. A signal the process ignores (nohup) or already handles is
-// left as it is.
+// Readies the process; a signal that already has the handler keeps it. SIGXFSZ is ignored, so a write over
+// the file size limit fails like any other. A signal the process ignores (nohup) or already handles is left
+// as it is.
 void install();
 
 // Holds back every ending signal while a temporary file and its record change together.
