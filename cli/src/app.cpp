@@ -25,8 +25,8 @@ Result<void> dispatch(Command command, const Ports& p, bool interactive) {
             return commands::init::run(p.fs, p.prompt, interactive, std::move(c.options));
           },
           [&](Command::Add& c) {
-            return commands::add::run(p.fs, p.registries, p.output, p.runner, p.prompt, interactive,
-                                      c.options);
+            return commands::add::run(p.fs, p.registries, p.output, p.runner, p.prompt, p.interrupts,
+                                      interactive, c.options);
           },
           [&](Command::List& c) { return commands::list::run(p.fs, p.embedded_registry, p.output, c.json); },
           [&](Command::Theme& c) { return commands::theme::run(p.fs, c.brand, c.out, c.format); },

@@ -1,5 +1,6 @@
 #include "cli/lock.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "cli/json_text.h"
@@ -12,6 +13,30 @@ namespace {
 constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
 constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+// The path text without "." segments and empty ones (repeated or trailing separators).
+std::string without_empty_segments(std::string_view text) {
+  std::string normal = text.starts_with('/') ? "/" : "";
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('/'), text.size());
+    const std::string_view segment = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (segment.empty() || segment == ".") continue;
+    if (!normal.empty() && normal.back() != '/') normal += '/';
+    normal += segment;
+  }
+  return normal.empty() ? "." : normal;
+}
+
+// The key of a path text already in the lock or about to be: see key().
+std::string key_of_text(std::string_view text, std::string_view project) {
+  std::string normal = without_empty_segments(text);
+  if (!normal.starts_with('/') || project.empty()) return normal;
+  std::string base = without_empty_segments(project);
+  if (base.back() != '/') base += '/';
+  if (normal.size() > base.size() && normal.starts_with(base)) return normal.substr(base.size());
+  return normal;
+}
 
 }  // namespace
 
@@ -39,6 +64,10 @@ std::string fnv1a_hex(std::string_view bytes) {
   return text;
 }
 
+std::string key(const ports::Path& path, const ports::Path& project) {
+  return key_of_text(cli::path_text(path), cli::path_text(project));
+}
+
 cli::Result<Lock> Lock::read(ports::FileSystem& fs, const ports::Path& path) {
   auto bytes = fs.read(path);
   if (bytes) return parse(*bytes);
@@ -46,19 +75,44 @@ cli::Result<Lock> Lock::read(ports::FileSystem& fs, const ports::Path& path) {
   return cli::fail(cli::CliError::io(std::move(bytes).error()));
 }
 
-cli::Result<FileState> Lock::classify(ports::FileSystem& fs, const ports::Path& path) const {
+cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path& path) {
+  auto bytes = fs.read(path);
+  if (!bytes) {
+    if (bytes.error().is_not_found()) return Lock{};
+    return cli::fail(cli::CliError::io(std::move(bytes).error()));
+  }
+  auto read = read_record(*bytes);
+  if (!read) {
+    return cli::fail(cli::CliError::config_invalid(cli::path_text(path.filename()) +
+                                                   " is not a valid lock file: " + read.error().text() +
+                                                   "; mend it or remove it, then run again"));
+  }
+  // Keys written by earlier releases, or by hand, take their one form. Where two spellings of
+  // one file meet, the one already in that form was written by this release and wins.
+  const std::string project = cli::path_text(path.parent_path());
+  Lock lock;
+  lock.components = std::move(read->components);
+  for (const auto& [spelling, hash] : read->files) {
+    if (key_of_text(spelling, project) == spelling) lock.files.emplace(spelling, hash);
+  }
+  for (const auto& [spelling, hash] : read->files) lock.files.emplace(key_of_text(spelling, project), hash);
+  return lock;
+}
+
+cli::Result<FileState> Lock::classify(ports::FileSystem& fs, const ports::Path& path,
+                                      const ports::Path& project) const {
   if (!fs.exists(path)) return FileState::Absent;
   auto bytes = fs.read(path);
   if (!bytes) return cli::fail(cli::CliError::io(std::move(bytes).error()));
-  auto entry = files.find(cli::path_text(path));
+  auto entry = files.find(key(path, project));
   if (entry != files.end() && entry->second == fnv1a_hex(*bytes)) return FileState::Unchanged;
   return FileState::Modified;
 }
 
 void Lock::record_component(std::string_view name) { components.emplace(name); }
 
-void Lock::record(std::string_view path, std::string_view bytes) {
-  files.insert_or_assign(std::string(path), fnv1a_hex(bytes));
+void Lock::record(std::string_view key, std::string_view bytes) {
+  files.insert_or_assign(std::string(key), fnv1a_hex(bytes));
 }
 
 std::string Lock::to_bytes() const {

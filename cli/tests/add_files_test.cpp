@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 #include "add_support.h"
 #include "cli/commands/add.h"
 #include "cli/lock.h"
 #include "fakes/init_file.h"
 #include "fakes/memory_fs.h"
+#include "fakes/scripted_interrupts.h"
 #include "fakes/scripted_prompt.h"
 
 namespace commands::add {
@@ -183,9 +186,12 @@ class AddCopy : public testing::Test {
  protected:
   void SetUp() override { fs.add_file("/app/tessaril.json", kDefaultConfig); }
 
+  // As the command does it: the lock is read first.
   cli::Result<void> copy(const Resolved& resolved, CopyOptions options = {}) {
-    return copy_styled_surface(fs, *registry, prompt, add_support::builtin_index(), resolved, "/app",
-                               options);
+    auto lock = lock::Lock::read_to_update(fs, "/app/tessaril.lock");
+    if (!lock) return cli::fail(std::move(lock).error());
+    return copy_styled_surface(fs, *registry, prompt, interrupts, add_support::builtin_index(), resolved,
+                               "/app", std::move(*lock), options);
   }
   std::string registry_file(std::string_view component, std::string_view file) {
     return *embedded.file(component, file);
@@ -205,6 +211,7 @@ class AddCopy : public testing::Test {
   ports::EmbeddedRegistry embedded;
   ports::Registry* registry = &embedded;
   fakes::ScriptedPrompt prompt;
+  fakes::ScriptedInterrupts interrupts;
 };
 
 TEST_F(AddCopy, WritesEveryPlannedFileThenTheLock) {
@@ -216,6 +223,10 @@ TEST_F(AddCopy, WritesEveryPlannedFileThenTheLock) {
   ASSERT_EQ(fs.writes().size(), 5u);
   EXPECT_EQ(fs.writes().back(), (fakes::MemoryFs::Write{"/app/tessaril.lock", button_lock().to_bytes()}));
   EXPECT_TRUE(prompt.questions().empty());
+  // Interrupts wait while the files are copied, and nothing came.
+  EXPECT_EQ(interrupts.holds(), 1);
+  EXPECT_FALSE(interrupts.holding());
+  EXPECT_FALSE(interrupts.ended());
 }
 
 TEST_F(AddCopy, TwoComponentsKeepTheirContractsApart) {
@@ -263,7 +274,9 @@ TEST(AddCopyEdited, KeptUnlessForcedOrTheUserSaysOverwrite) {
     fs.add_file("/app/tessaril.json", kDefaultConfig);
     fs.add_file("/app/components/button.tsx", "mine");
     fakes::ScriptedPrompt prompt(c.answers);
-    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, add_support::builtin_index(), {"button"}, "/app",
+    fakes::ScriptedInterrupts interrupts;
+    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, interrupts, add_support::builtin_index(),
+                                    {"button"}, "/app", lock::Lock{},
                                     {.force = c.force, .interactive = c.interactive})
                     .ok());
     EXPECT_EQ(fs.file("/app/components/button.tsx"), c.overwritten ? tsx : "mine");
@@ -275,14 +288,15 @@ TEST(AddCopyEdited, KeptUnlessForcedOrTheUserSaysOverwrite) {
   }
 }
 
-TEST_F(AddCopy, AnUnparsableLockCountsAsEmptyAndIsReplaced) {
-  fs.add_file("/app/tessaril.lock", "not json");
-  // The same bytes as the registry's, but nothing records them.
+TEST_F(AddCopy, AFileHoldingTheRegistrysBytesIsTheToolsCopyWhateverTheLockSays) {
+  // What a run that ended before writing the lock left, and what a lost entry leaves: the bytes
+  // are the registry's, but the lock knows nothing of them or another hash.
   fs.add_file("/app/src/styles/tessaril/button/styles.css", registry_file("button", "styles.css"));
-  ASSERT_TRUE(copy({"button"}).ok());
-  lock::Lock expected = button_lock();
-  expected.files.erase("src/styles/tessaril/button/styles.css");
-  EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
+  fs.add_file("/app/components/button.tsx", registry_file("button", "button.tsx"));
+  fs.add_file("/app/tessaril.lock", R"({"files": {"components/button.tsx": "0123456789abcdef"}})");
+  ASSERT_TRUE(copy({"button"}, {.interactive = true}).ok());
+  EXPECT_TRUE(prompt.questions().empty());
+  EXPECT_EQ(fs.file("/app/tessaril.lock"), button_lock().to_bytes());
 }
 
 TEST_F(AddCopy, EntriesTheRunDoesNotTouchAreWrittenBack) {
@@ -295,87 +309,179 @@ TEST_F(AddCopy, EntriesTheRunDoesNotTouchAreWrittenBack) {
   EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
 }
 
+TEST_F(AddCopy, EverySpellingOfADestinationIsOneEntry) {
+  // Written by hand or by an earlier release: the same files under other spellings.
+  const std::string stylesheet = registry_file("button", "styles.css");
+  fs.add_file("/app/src/styles/tessaril/button/styles.css", stylesheet + "/* mine */");
+  fs.add_file("/app/components/button.tsx", registry_file("button", "button.tsx") + "// mine");
+  lock::Lock old;
+  old.record("./src/styles//tessaril/button/styles.css", stylesheet + "/* mine */");
+  old.record("/app/components/button.tsx", registry_file("button", "button.tsx") + "// mine");
+  fs.add_file("/app/tessaril.lock", old.to_bytes());
+
+  for (const char* path : {"src/styles/tessaril", "./src/styles/tessaril/", "src//styles/./tessaril",
+                           "/app/src/styles/tessaril"}) {
+    ASSERT_TRUE(copy({"button"}, {.path = path}).ok()) << path;
+    EXPECT_TRUE(prompt.questions().empty());
+    EXPECT_EQ(fs.file("/app/tessaril.lock"), button_lock().to_bytes()) << path;
+  }
+}
+
 TEST_F(AddCopy, NothingPlannedLeavesTheLockAlone) {
   const char* configs[] = {nullptr, R"({"enabled": false, "format": "css", "path": "s"})"};
   for (const char* styles : configs) {
     fakes::MemoryFs bare("/app");
     if (styles) bare.add_file("/app/tessaril.json", config_with_styles(styles));
-    bare.add_file("/app/tessaril.lock", "old");
-    ASSERT_TRUE(
-        copy_styled_surface(bare, embedded, prompt, add_support::builtin_index(), {"button"}, "/app", {})
-            .ok());
+    bare.add_file("/app/tessaril.lock", "{}");
+    ASSERT_TRUE(copy_styled_surface(bare, embedded, prompt, interrupts, add_support::builtin_index(),
+                                    {"button"}, "/app", lock::Lock{}, {})
+                    .ok());
     EXPECT_TRUE(bare.writes().empty());
-    EXPECT_EQ(bare.file("/app/tessaril.lock"), "old");
+    EXPECT_EQ(bare.file("/app/tessaril.lock"), "{}");
+  }
+  EXPECT_EQ(interrupts.holds(), 0);
+}
+
+// Stands in for the moment a signal comes: while one file is fetched, or at the question.
+class InterruptingRegistry final : public ports::Registry {
+ public:
+  InterruptingRegistry(ports::Registry& registry, fakes::ScriptedInterrupts& interrupts, std::string file)
+      : registry_(registry), interrupts_(interrupts), file_(std::move(file)) {}
+  cli::IoResult<std::string> index() override { return registry_.index(); }
+  cli::IoResult<std::string> file(std::string_view component, std::string_view file) override {
+    if (file == file_) interrupts_.interrupt();
+    return registry_.file(component, file);
+  }
+
+ private:
+  ports::Registry& registry_;
+  fakes::ScriptedInterrupts& interrupts_;
+  std::string file_;
+};
+
+class InterruptedPrompt final : public ports::Prompt {
+ public:
+  explicit InterruptedPrompt(fakes::ScriptedInterrupts& interrupts) : interrupts_(interrupts) {}
+  cli::IoResult<std::string> ask(std::string_view, std::string_view) override { return interrupted(); }
+  cli::IoResult<ports::Decision> decide(const std::filesystem::path&) override { return interrupted(); }
+  cli::IoResult<bool> confirm(std::string_view) override { return interrupted(); }
+
+ private:
+  // As the real prompt gives up: the wait for an answer ends with EINTR.
+  cli::Unexpected<cli::IoError> interrupted() {
+    interrupts_.interrupt();
+    return cli::fail(cli::IoError::from_errno(EINTR));
+  }
+  fakes::ScriptedInterrupts& interrupts_;
+};
+
+TEST(AddCopyEndedEarly, WhatWasCopiedIsRecordedFirst) {
+  ports::EmbeddedRegistry embedded;
+  const auto eio = cli::IoError::from_errno(EIO);
+  const auto eintr = cli::CliError::io(cli::IoError::from_errno(EINTR));
+  const std::vector<std::string> first_two = {"src/styles/tessaril/button/styles.css",
+                                              "components/button.recipe.ts"};
+  struct Arranged {
+    fakes::MemoryFs& fs;
+    std::optional<ports::LocalRegistry>& local;
+    std::optional<InterruptingRegistry>& interrupting;
+    std::optional<InterruptedPrompt>& interrupted;
+    fakes::ScriptedInterrupts& interrupts;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Arranged&)> arrange;
+    cli::CliError error;
+    std::vector<std::string> copied;  // left in place and recorded
+    bool interrupted;
+  } cases[] = {
+      {"registry file missing",
+       [&](Arranged& a) {
+         a.fs.add_file("/reg/registry.json", "");  // the files of a local registry, but button.tsx
+         for (const char* file : {"styles.css", "button.recipe.ts", "contract.json"})
+           a.fs.add_file(std::string("/reg/components/button/") + file, *embedded.file("button", file));
+         a.local.emplace("/reg", a.fs);
+       },
+       cli::CliError::registry_unavailable("No such file or directory (os error 2)"), first_two, false},
+      {"file not writable", [&](Arranged& a) { a.fs.fail_write("/app/components/button.tsx", eio); },
+       cli::CliError::io(eio), first_two, false},
+      {"folder not creatable",
+       [](Arranged& a) { a.fs.add_file("/app/components", "a file"); },
+       cli::CliError::io(cli::IoError::from_errno(EEXIST)),
+       {"src/styles/tessaril/button/styles.css"},
+       false},
+      {"destination not readable",
+       [&](Arranged& a) {
+         a.fs.add_file("/app/components/button.recipe.ts", "x");
+         a.fs.fail_read("/app/components/button.recipe.ts", eio);
+       },
+       cli::CliError::io(eio),
+       {"src/styles/tessaril/button/styles.css"},
+       false},
+      {"nothing copied yet",
+       [&](Arranged& a) { a.fs.fail_write("/app/src/styles/tessaril/button/styles.css", eio); },
+       cli::CliError::io(eio),
+       {},
+       false},
+      {"interrupt while a file is copied",
+       [&](Arranged& a) { a.interrupting.emplace(embedded, a.interrupts, "button.recipe.ts"); }, eintr,
+       first_two, true},
+      {"interrupt at the question",
+       [&](Arranged& a) {
+         a.fs.add_file("/app/components/button.tsx", "edited");
+         a.interrupted.emplace(a.interrupts);
+       },
+       eintr, first_two, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::MemoryFs fs("/app");
+    fs.add_file("/app/tessaril.json", kDefaultConfig);
+    lock::Lock old;
+    old.record_component("zeta");
+    old.record("zeta.css", "z");
+    fs.add_file("/app/tessaril.lock", old.to_bytes());
+    fakes::ScriptedPrompt answers;
+    fakes::ScriptedInterrupts interrupts;
+    std::optional<ports::LocalRegistry> local;
+    std::optional<InterruptingRegistry> interrupting;
+    std::optional<InterruptedPrompt> interrupted;
+    Arranged arranged{fs, local, interrupting, interrupted, interrupts};
+    c.arrange(arranged);
+    ports::Registry& registry = local          ? static_cast<ports::Registry&>(*local)
+                                : interrupting ? static_cast<ports::Registry&>(*interrupting)
+                                               : embedded;
+    ports::Prompt& prompt = interrupted ? static_cast<ports::Prompt&>(*interrupted) : answers;
+
+    auto copied = copy_styled_surface(fs, registry, prompt, interrupts, add_support::builtin_index(),
+                                      {"button"}, "/app", old, {.interactive = true});
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error(), c.error);
+    // The files before the failure stay; the lock keeps what it had and records them.
+    std::vector<std::string> written;
+    for (const auto& w : fs.writes()) written.push_back(w.path.lexically_relative("/app").string());
+    std::vector<std::string> expected_writes = c.copied;
+    lock::Lock expected = old;
+    for (const std::string& path : c.copied) expected.record(path, *fs.file("/app/" + path));
+    if (!c.copied.empty()) {
+      expected.record_component("button");
+      expected_writes.push_back("tessaril.lock");
+    }
+    EXPECT_EQ(written, expected_writes);
+    EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
+    // Released after the lock was written; the real process ends there by the signal.
+    EXPECT_FALSE(interrupts.holding());
+    EXPECT_EQ(interrupts.ended(), c.interrupted);
   }
 }
 
-TEST(AddCopyFailure, LeavesTheOldLockAndKeepsWhatWasWritten) {
-  ports::EmbeddedRegistry embedded;
+TEST_F(AddCopy, ALockThatCannotBeWrittenIsTheError) {
   const auto eio = cli::IoError::from_errno(EIO);
-  const struct {
-    const char* name;
-    std::function<void(fakes::MemoryFs&, fakes::ScriptedPrompt&)> arrange;
-    cli::CliError error;
-    std::vector<std::string> written;  // copied files left in place
-  } cases[] = {
-      {"registry file missing",
-       [](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) {
-         fs.add_file("/reg/registry.json", "");  // the files of a local registry, but button.tsx
-         ports::EmbeddedRegistry e;
-         for (const char* file : {"styles.css", "button.recipe.ts", "contract.json"})
-           fs.add_file(std::string("/reg/components/button/") + file, *e.file("button", file));
-       },
-       cli::CliError::registry_unavailable("No such file or directory (os error 2)"),
-       {"src/styles/tessaril/button/styles.css", "components/button.recipe.ts"}},
-      {"file not writable",
-       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_write("/app/components/button.tsx", eio); },
-       cli::CliError::io(eio),
-       {"src/styles/tessaril/button/styles.css", "components/button.recipe.ts"}},
-      {"folder not creatable",
-       [](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.add_file("/app/components", "a file"); },
-       cli::CliError::io(cli::IoError::from_errno(EEXIST)),
-       {"src/styles/tessaril/button/styles.css"}},
-      {"destination not readable",
-       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) {
-         fs.add_file("/app/components/button.recipe.ts", "x");
-         fs.fail_read("/app/components/button.recipe.ts", eio);
-       },
-       cli::CliError::io(eio),
-       {"src/styles/tessaril/button/styles.css"}},
-      {"answer not readable",
-       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt& prompt) {
-         fs.add_file("/app/components/button.recipe.ts", "edited");
-         prompt.fail_when_exhausted(cli::IoError::invalid_data("stream did not contain valid UTF-8"));
-       },
-       cli::CliError::io(cli::IoError::invalid_data("stream did not contain valid UTF-8")),
-       {"src/styles/tessaril/button/styles.css"}},
-      {"lock not writable",
-       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_write("/app/tessaril.lock", eio); },
-       cli::CliError::io(eio),
-       {"src/styles/tessaril/button/styles.css", "components/button.recipe.ts", "components/button.tsx",
-        "components/button.contract.json"}},
-      {"lock not readable",
-       [&](fakes::MemoryFs& fs, fakes::ScriptedPrompt&) { fs.fail_read("/app/tessaril.lock", eio); },
-       cli::CliError::io(eio),
-       {}},
-  };
-  for (const auto& c : cases) {
-    fakes::MemoryFs fs("/app");
-    fs.add_file("/app/tessaril.json", kDefaultConfig);
-    fs.add_file("/app/tessaril.lock", "old");
-    fakes::ScriptedPrompt prompt;
-    c.arrange(fs, prompt);
-    ports::LocalRegistry local("/reg", fs);
-    ports::Registry& registry = fs.exists("/reg") ? static_cast<ports::Registry&>(local) : embedded;
-    auto copied = copy_styled_surface(fs, registry, prompt, add_support::builtin_index(), {"button"}, "/app",
-                                      {.interactive = true});
-    ASSERT_FALSE(copied.ok()) << c.name;
-    EXPECT_EQ(copied.error(), c.error) << c.name;
-    EXPECT_EQ(fs.file("/app/tessaril.lock"), "old") << c.name;
-    std::vector<std::string> written;
-    for (const auto& w : fs.writes()) written.push_back(w.path.lexically_relative("/app").string());
-    EXPECT_EQ(written, c.written) << c.name;
-  }
+  fs.fail_write("/app/tessaril.lock", eio);
+  auto copied = copy({"button"});
+  ASSERT_FALSE(copied.ok());
+  EXPECT_EQ(copied.error(), cli::CliError::io(eio));
+  EXPECT_EQ(fs.writes().size(), 4u);  // every file is copied
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fakes/memory_fs.h"
 #include "fakes/memory_registry.h"
 #include "fakes/recording_runner.h"
+#include "fakes/scripted_interrupts.h"
 #include "fakes/scripted_prompt.h"
 
 namespace commands::add {
@@ -46,7 +47,7 @@ class AddRun : public testing::Test {
     fs.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
   }
   cli::Result<void> add(const cli::AddOptions& options, bool interactive = false) {
-    return run(fs, registries, output, runner, prompt, interactive, options);
+    return run(fs, registries, output, runner, prompt, interrupts, interactive, options);
   }
   cli::Result<void> add_button(void (*adjust)(cli::AddOptions&) = nullptr) {
     cli::AddOptions options = options_for({"button"});
@@ -63,6 +64,7 @@ class AddRun : public testing::Test {
   fakes::CapturedOutput output;
   fakes::RecordingRunner runner;
   fakes::ScriptedPrompt prompt;
+  fakes::ScriptedInterrupts interrupts;
 };
 
 TEST_F(AddRun, ReportsThenInstallsThenCopies) {
@@ -105,7 +107,8 @@ TEST_F(AddRun, AContractOfTheSharedLayoutStaysAsItWas) {
   fs.add_file("/app/tessaril.lock", old.to_bytes());
 
   fakes::ScriptedPrompt answers;
-  ASSERT_TRUE(run(fs, registries, output, runner, answers, true, options_for({"button", "switch"})).ok());
+  ASSERT_TRUE(
+      run(fs, registries, output, runner, answers, interrupts, true, options_for({"button", "switch"})).ok());
   EXPECT_TRUE(answers.questions().empty());
   EXPECT_EQ(fs.file("/app/components/contract.json"), shared);
   const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
@@ -142,7 +145,7 @@ TEST_F(AddRun, InstallsWhatTheCopiedFilesImportUnlessNothingIsCopied) {
     fakes::CapturedOutput out;
     cli::AddOptions options = options_for({"button"});
     options.no_styles = c.no_styles;
-    ASSERT_TRUE(run(project, opener, out, manager, prompt, false, options).ok());
+    ASSERT_TRUE(run(project, opener, out, manager, prompt, interrupts, false, options).ok());
     std::vector<std::string> args = {c.verb};
     args.insert(args.end(), c.packages.begin(), c.packages.end());
     EXPECT_EQ(manager.runs(), (std::vector<fakes::RecordingRunner::Run>{{c.program, args, "/app"}}))
@@ -174,7 +177,7 @@ TEST_F(AddRun, StyledFilePackagesFollowWhatIsPlannedPerComponent) {
     options.registry = "/reg";
     options.format = c.format;
     options.dry_run = true;
-    ASSERT_TRUE(run(fs, registries, out, runner, prompt, false, options).ok());
+    ASSERT_TRUE(run(fs, registries, out, runner, prompt, interrupts, false, options).ok());
     EXPECT_EQ(out.text(), c.out);
   }
 }
@@ -205,7 +208,7 @@ TEST_F(AddRun, DryRunPrintsThePlanAndChangesNothing) {
     options.dry_run = true;
     options.json = c.json;
     options.no_styles = c.no_styles;
-    ASSERT_TRUE(run(dry, opener, out, runner, prompt, true, options).ok()) << c.name;
+    ASSERT_TRUE(run(dry, opener, out, runner, prompt, interrupts, true, options).ok()) << c.name;
     EXPECT_EQ(out.text(), c.out) << c.name;
     EXPECT_TRUE(dry.writes().empty()) << c.name;
   }
@@ -226,7 +229,7 @@ TEST_F(AddRun, DryRunStatusesFollowTheLock) {
     options.dry_run = true;
     options.force = c.force;
     options.path = "elsewhere";
-    ASSERT_TRUE(run(fs, registries, out, runner, prompt, true, options).ok());
+    ASSERT_TRUE(run(fs, registries, out, runner, prompt, interrupts, true, options).ok());
     EXPECT_EQ(out.text(), kButtonReport +
                               "\n"
                               "Refresh plan:\n"
@@ -239,6 +242,76 @@ TEST_F(AddRun, DryRunStatusesFollowTheLock) {
   }
   EXPECT_TRUE(prompt.questions().empty());
   EXPECT_EQ(runner.runs().size(), 1u);  // the real run's
+}
+
+TEST_F(AddRun, RunsInOneProjectTakeTurnsFromReadingTheLockToWritingIt) {
+  // Another run recorded the switch while this one waited for its turn.
+  fs.on_next_turn([&](fakes::MemoryFs& project) {
+    EXPECT_TRUE(runner.runs().empty());  // the turn comes before the installation
+    lock::Lock other;
+    other.record_component("switch");
+    other.record("src/styles/tessaril/switch/styles.css", *embedded.file("switch", "styles.css"));
+    project.add_file("/app/tessaril.lock", other.to_bytes());
+    project.add_file("/app/src/styles/tessaril/switch/styles.css", *embedded.file("switch", "styles.css"));
+  });
+  ASSERT_TRUE(add_button().ok());
+  EXPECT_EQ(fs.turns(), std::vector<ports::Path>{"/app"});
+  EXPECT_FALSE(fs.holding_turn());
+  const lock::Lock lock = lock::Lock::parse(*fs.file("/app/tessaril.lock"));
+  EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
+  EXPECT_EQ(lock.files.size(), 5u);
+  EXPECT_EQ(interrupts.holds(), 1);
+
+  // Only a run that may write the lock takes a turn.
+  for (auto adjust :
+       {+[](cli::AddOptions& o) { o.dry_run = true; }, +[](cli::AddOptions& o) { o.no_styles = true; }})
+    ASSERT_TRUE(add_button(adjust).ok());
+  EXPECT_EQ(fs.turns().size(), 1u);
+}
+
+TEST_F(AddRun, AFolderThatCannotBeLockedStillLetsTheRunWork) {
+  fs.fail_turn(cli::IoError::from_errno(ENOLCK));
+  ASSERT_TRUE(add_button().ok());
+  EXPECT_EQ(lock::Lock::parse(*fs.file("/app/tessaril.lock")).files.size(), 4u);
+  EXPECT_EQ(runner.runs(), npm_install());
+}
+
+TEST_F(AddRun, ALockThatDoesNotParseStopsTheRunBeforeItChangesAnything) {
+  const std::string conflict = "<<<<<<< HEAD\n{\"components\": [\"button\"]}\n=======\n{}\n>>>>>>> other\n";
+  const cli::CliError broken = cli::CliError::config_invalid(
+      "tessaril.lock is not a valid lock file: expected value at line 1 column 1; mend it or remove it, then "
+      "run again");
+  const struct {
+    const char* name;
+    void (*adjust)(cli::AddOptions&);
+    std::string out;  // printed before the lock is read
+  } cases[] = {
+      {"copy", [](cli::AddOptions&) {}, kButtonReport},
+      {"styles only", [](cli::AddOptions& o) { o.styles_only = true; }, kButtonReport},
+      {"dry run", [](cli::AddOptions& o) { o.dry_run = true; }, ""},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs project("/app");
+    project.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
+    project.add_file("/app/tessaril.lock", conflict);
+    ports::OsRegistryOpener opener(project);
+    fakes::CapturedOutput out;
+    fakes::RecordingRunner npm;
+    cli::AddOptions options = options_for({"button"});
+    c.adjust(options);
+    auto added = run(project, opener, out, npm, prompt, interrupts, false, options);
+    ASSERT_FALSE(added.ok()) << c.name;
+    EXPECT_EQ(added.error(), broken) << c.name;
+    EXPECT_EQ(added.error().exit_status(), 5);
+    EXPECT_EQ(out.text(), c.out) << c.name;
+    EXPECT_TRUE(npm.runs().empty()) << c.name;
+    EXPECT_TRUE(project.writes().empty()) << c.name;
+    EXPECT_EQ(project.file("/app/tessaril.lock"), conflict) << c.name;
+  }
+  // Without styles the lock is neither read nor written.
+  fs.add_file("/app/tessaril.lock", conflict);
+  ASSERT_TRUE(add_button([](cli::AddOptions& o) { o.no_styles = true; }).ok());
+  EXPECT_EQ(fs.file("/app/tessaril.lock"), conflict);
 }
 
 TEST_F(AddRun, FailuresBeforeTheReportPrintNothing) {
@@ -289,7 +362,7 @@ TEST_F(AddRun, FailuresBeforeTheReportPrintNothing) {
     c.arrange(project, options);
     ports::OsRegistryOpener opener(project);
     fakes::CapturedOutput out;
-    auto added = run(project, opener, out, runner, prompt, false, options);
+    auto added = run(project, opener, out, runner, prompt, interrupts, false, options);
     ASSERT_FALSE(added.ok()) << c.name;
     EXPECT_EQ(added.error(), c.error) << c.name;
     EXPECT_EQ(out.text(), "") << c.name;
@@ -323,7 +396,7 @@ TEST_F(AddRun, FailuresAfterTheReportLeaveItPrinted) {
     if (c.install_fails) npm.queue_result(cli::fail(cli::IoError::other("`npm` exited with exit status: 1")));
     cli::AddOptions options = options_for({"button"});
     options.styles_only = c.styles_only;
-    auto added = run(project, opener, out, npm, prompt, false, options);
+    auto added = run(project, opener, out, npm, prompt, interrupts, false, options);
     ASSERT_FALSE(added.ok()) << c.name;
     EXPECT_EQ(added.error(), c.error) << c.name;
     // The configuration cannot be read, so nothing is planned: no styled-file packages.
@@ -353,7 +426,7 @@ TEST_F(AddRun, StylesOnlySkipsTheInstallationAndNoStylesTheRest) {
   fakes::CapturedOutput out;
   cli::AddOptions options = options_for({"button"});
   options.no_styles = true;
-  ASSERT_TRUE(run(project, opener, out, runner, prompt, false, options).ok());
+  ASSERT_TRUE(run(project, opener, out, runner, prompt, interrupts, false, options).ok());
   EXPECT_EQ(runner.runs(),
             (std::vector<fakes::RecordingRunner::Run>{{"npm", {"install", "@tessaril-ui/react"}, "/app"}}));
   EXPECT_TRUE(project.writes().empty());
@@ -383,7 +456,7 @@ TEST_F(AddRun, TheWiringFollowsTheEffectiveFormat) {
     cli::AddOptions options = options_for({"button"});
     options.format = c.format;
     options.json = c.json;
-    ASSERT_TRUE(run(project, opener, out, runner, prompt, false, options).ok()) << c.name;
+    ASSERT_TRUE(run(project, opener, out, runner, prompt, interrupts, false, options).ok()) << c.name;
     EXPECT_EQ(out.text(), c.out) << c.name;
   }
 }
@@ -393,7 +466,7 @@ TEST_F(AddRun, OnATerminalTheWiringIsOfferedAfterCopying) {
   fs.add_file("/app/src/index.css", "@import \"tailwindcss\";\n");
   fs.add_file("/app/components/button.tsx", "mine");
   fakes::ScriptedPrompt answers({"k", "y"});
-  ASSERT_TRUE(run(fs, registries, output, runner, answers, true, options_for({"button"})).ok());
+  ASSERT_TRUE(run(fs, registries, output, runner, answers, interrupts, true, options_for({"button"})).ok());
   EXPECT_EQ(answers.questions(),
             (std::vector<std::string>{
                 "components/button.tsx has local edits \u2014 [o]verwrite or [k]eep? (k) ",
@@ -507,9 +580,10 @@ TEST(AddHostileRegistry, RefusedBeforeAnythingHappens) {
       fakes::CapturedOutput out;
       fakes::RecordingRunner runner;
       fakes::ScriptedPrompt prompt;
+      fakes::ScriptedInterrupts interrupts;
       cli::AddOptions options = options_for({"ok"});
       mode.adjust(options);
-      auto added = run(fs, opener, out, runner, prompt, true, options);
+      auto added = run(fs, opener, out, runner, prompt, interrupts, true, options);
       ASSERT_FALSE(added.ok());
       EXPECT_EQ(added.error(), cli::CliError::registry_unavailable(c.message));
       EXPECT_EQ(added.error().exit_status(), 7);
@@ -527,8 +601,14 @@ class AddRemote : public testing::Test {
  protected:
   void SetUp() override {
     fs.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
-    fs.add_file("/app/tessaril.lock", "old");
+    fs.add_file("/app/tessaril.lock", old_lock().to_bytes());
     remote.set_index(*embedded.index());
+  }
+  static lock::Lock old_lock() {
+    lock::Lock old;
+    old.record_component("zeta");
+    old.record("zeta.css", "z");
+    return old;
   }
   void serve_button_files() {
     for (const char* file : {"styles.css", "button.recipe.ts", "button.tsx", "contract.json"})
@@ -537,7 +617,7 @@ class AddRemote : public testing::Test {
   cli::Result<void> add_button(std::string registry) {
     cli::AddOptions options = options_for({"button"});
     options.registry = std::move(registry);
-    return run(fs, opener, output, runner, prompt, false, options);
+    return run(fs, opener, output, runner, prompt, interrupts, false, options);
   }
   std::vector<std::string> written() const {
     std::vector<std::string> paths;
@@ -552,6 +632,7 @@ class AddRemote : public testing::Test {
   fakes::CapturedOutput output;
   fakes::RecordingRunner runner;
   fakes::ScriptedPrompt prompt;
+  fakes::ScriptedInterrupts interrupts;
 };
 
 TEST_F(AddRemote, AReleaseIsReadFromItsBaseAndCopiedLikeAnyOther) {
@@ -565,7 +646,41 @@ TEST_F(AddRemote, AReleaseIsReadFromItsBaseAndCopiedLikeAnyOther) {
                                       "components/button/button.recipe.ts", "components/button/button.tsx",
                                       "components/button/contract.json"}));
   EXPECT_EQ(fs.file("/app/components/button.contract.json"), *embedded.file("button", "contract.json"));
-  EXPECT_EQ(lock::Lock::parse(*fs.file("/app/tessaril.lock")).files.size(), 4u);
+  EXPECT_EQ(lock::Lock::parse(*fs.file("/app/tessaril.lock")).files.size(), 5u);  // and zeta.css
+}
+
+TEST_F(AddRemote, ADryRunFetchesOnlyFilesTheLockDoesNotKnow) {
+  serve_button_files();
+  // The stylesheet as a run that ended early left it, the recipe edited, the tsx recorded.
+  fs.add_file("/app/src/styles/tessaril/button/styles.css", *embedded.file("button", "styles.css"));
+  fs.add_file("/app/components/button.recipe.ts", "edited");
+  fs.add_file("/app/components/button.tsx", *embedded.file("button", "button.tsx"));
+  lock::Lock recorded = old_lock();
+  recorded.record("components/button.tsx", *embedded.file("button", "button.tsx"));
+  fs.add_file("/app/tessaril.lock", recorded.to_bytes());
+
+  cli::AddOptions options = options_for({"button"});
+  options.registry = "https://registry.example/r";
+  options.dry_run = true;
+  ASSERT_TRUE(run(fs, opener, output, runner, prompt, interrupts, false, options).ok());
+  EXPECT_EQ(output.text(), fakes::kButtonReport +
+                               "\n"
+                               "Refresh plan:\n"
+                               "  src/styles/tessaril/button/styles.css  refresh\n"
+                               "  components/button.recipe.ts            keep\n"
+                               "  components/button.tsx                  refresh\n"
+                               "  components/button.contract.json        new\n");
+  EXPECT_EQ(remote.requests(), (std::vector<std::string>{"registry.json", "components/button/styles.css",
+                                                         "components/button/button.recipe.ts"}));
+  EXPECT_TRUE(fs.writes().empty());
+
+  // A file the plan needs and the registry cannot give fails the plan as it would fail the run.
+  remote.fail_file("button", "button.recipe.ts", cli::IoError::other("http status: 404"));
+  fakes::CapturedOutput failed_output;
+  auto failed = run(fs, opener, failed_output, runner, prompt, interrupts, false, options);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), cli::CliError::registry_unavailable("http status: 404"));
+  EXPECT_EQ(failed_output.text(), "");
 }
 
 TEST_F(AddRemote, AnIndexThatCannotBeFetchedStopsTheRunBeforeTheReport) {
@@ -581,7 +696,7 @@ TEST_F(AddRemote, AnIndexThatCannotBeFetchedStopsTheRunBeforeTheReport) {
   EXPECT_TRUE(fs.writes().empty());
 }
 
-TEST_F(AddRemote, AFileFailingPartWayKeepsTheOldLockAndWhatWasCopied) {
+TEST_F(AddRemote, AFileFailingPartWayRecordsWhatWasCopied) {
   serve_button_files();
   remote.fail_file("button", "button.tsx",
                    cli::IoError::other("io: Connection reset by peer (os error 104)"));
@@ -589,12 +704,16 @@ TEST_F(AddRemote, AFileFailingPartWayKeepsTheOldLockAndWhatWasCopied) {
   ASSERT_FALSE(added.ok());
   EXPECT_EQ(added.error(),
             cli::CliError::registry_unavailable("io: Connection reset by peer (os error 104)"));
-  // Reported and installed first; the two files before the failing one stay.
+  // Reported and installed first; the two files before the failing one stay, on record.
   EXPECT_EQ(output.text(), fakes::kButtonReport);
   EXPECT_EQ(runner.runs().size(), 1u);
   EXPECT_EQ(written(), (std::vector<std::string>{"/app/src/styles/tessaril/button/styles.css",
-                                                 "/app/components/button.recipe.ts"}));
-  EXPECT_EQ(fs.file("/app/tessaril.lock"), "old");
+                                                 "/app/components/button.recipe.ts", "/app/tessaril.lock"}));
+  lock::Lock expected = old_lock();
+  expected.record_component("button");
+  expected.record("src/styles/tessaril/button/styles.css", *embedded.file("button", "styles.css"));
+  expected.record("components/button.recipe.ts", *embedded.file("button", "button.recipe.ts"));
+  EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
   EXPECT_EQ(remote.requests().back(), "components/button/button.tsx");
 }
 

@@ -155,6 +155,90 @@ TEST(LockRead, UnreadableFileIsIo) {
   EXPECT_EQ(lock.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
 }
 
+TEST(LockKey, EverySpellingOfAFileIsOneKey) {
+  const struct {
+    const char* path;
+    const char* project;
+    const char* key;
+  } cases[] = {
+      {"src/styles/tessaril/button/styles.css", "/app", "src/styles/tessaril/button/styles.css"},
+      {"./src/styles/tessaril/button/styles.css", "/app", "src/styles/tessaril/button/styles.css"},
+      {"src/styles//tessaril/./button/styles.css", "/app", "src/styles/tessaril/button/styles.css"},
+      {"src/styles/tessaril/button/styles.css/", "/app", "src/styles/tessaril/button/styles.css"},
+      {"/app/src/styles/tessaril/button/styles.css", "/app", "src/styles/tessaril/button/styles.css"},
+      {"/app/./src//x.css", "/app/", "src/x.css"},
+      {"//app/x.css", "/app", "x.css"},
+      {"/x.css", "/", "x.css"},
+      // Outside the project folder a path stays absolute; a folder named like it is another one.
+      {"/other/x.css", "/app", "/other/x.css"},
+      {"/application/x.css", "/app", "/application/x.css"},
+      {"/app", "/app", "/app"},
+      // ".." may pass through a link: only the file system can say where it leads.
+      {"styles/../x.css", "/app", "styles/../x.css"},
+      {"../shared/./x.css", "/app", "../shared/x.css"},
+      // As text: bytes that are not UTF-8 become U+FFFD.
+      {"bad\xFFname.css", "/app", "bad\xEF\xBF\xBDname.css"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(key(c.path, c.project), c.key) << c.path << " in " << c.project;
+}
+
+TEST(LockReadToUpdate, MissingIsEmptyUnreadableIsIo) {
+  fakes::MemoryFs fs("/p");
+  auto missing = Lock::read_to_update(fs, kLockPath);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(*missing, Lock{});
+  fs.add_dir(kLockPath);
+  auto unreadable = Lock::read_to_update(fs, kLockPath);
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
+}
+
+TEST(LockReadToUpdate, ADocumentThatDoesNotReadIsAConfigurationErrorWithTheReadersReason) {
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {"<<<<<<< HEAD\n{}\n=======\n{}\n>>>>>>> b\n", "expected value at line 1 column 1"},
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"{\"components\": [\"a\"],\n \"files\": {\"p\": 1}}",
+       "invalid type: integer `1`, expected a string at line 2 column 17"},
+      {"{} x", "trailing characters at line 1 column 4"},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs("/p");
+    fs.add_file(kLockPath, c.text);
+    auto lock = Lock::read_to_update(fs, kLockPath);
+    ASSERT_FALSE(lock) << c.text;
+    EXPECT_EQ(lock.error(),
+              cli::CliError::config_invalid("tessaril.lock is not a valid lock file: " + c.reason +
+                                            "; mend it or remove it, then run again"));
+    // Lenient reading still sees no component.
+    EXPECT_EQ(*Lock::read(fs, kLockPath), Lock{}) << c.text;
+  }
+}
+
+TEST(LockReadToUpdate, KeysTakeTheirOneForm) {
+  fakes::MemoryFs fs("/p");
+  fs.add_file(kLockPath, R"({"components": ["button"], "files": {
+    "./a.css": "1111111111111111",
+    "/p/b//c.css": "2222222222222222",
+    "d.css/": "3333333333333333",
+    "/elsewhere/e.css": "4444444444444444",
+    "s//f.css": "5555555555555555",
+    "s/f.css": "6666666666666666",
+    "./s/f.css": "7777777777777777"}})");
+  auto lock = Lock::read_to_update(fs, kLockPath);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->components, (std::set<std::string, std::less<>>{"button"}));
+  // Where spellings meet, the one already in its form wins.
+  EXPECT_EQ(lock->files,
+            (std::map<std::string, std::string, std::less<>>{{"/elsewhere/e.css", "4444444444444444"},
+                                                             {"a.css", "1111111111111111"},
+                                                             {"b/c.css", "2222222222222222"},
+                                                             {"d.css", "3333333333333333"},
+                                                             {"s/f.css", "6666666666666666"}}));
+}
+
 TEST(LockClassify, ComparesTheFileWithItsRecordedHash) {
   fakes::MemoryFs fs("/p");
   Lock lock;
@@ -178,7 +262,7 @@ TEST(LockClassify, ComparesTheFileWithItsRecordedHash) {
       {"/p/nothing.css", FileState::Absent},
   };
   for (const auto& c : cases) {
-    auto state = lock.classify(fs, c.path);
+    auto state = lock.classify(fs, c.path, "/elsewhere");
     ASSERT_TRUE(state) << c.path;
     EXPECT_EQ(*state, c.expected) << c.path;
   }
@@ -190,15 +274,27 @@ TEST(LockClassify, KeyIsThePathAsLossyText) {
   fs.add_file(odd, "x");
   Lock lock;
   lock.record("/p/bad\xEF\xBF\xBDname.css", "x");
-  auto state = lock.classify(fs, odd);
+  auto state = lock.classify(fs, odd, "/elsewhere");
   ASSERT_TRUE(state);
   EXPECT_EQ(*state, FileState::Unchanged);
+}
+
+TEST(LockClassify, LooksTheFileUpByItsKey) {
+  fakes::MemoryFs fs("/p");
+  fs.add_file("/p/src/a.css", "a");
+  Lock lock;
+  lock.record("src/a.css", "a");
+  for (const char* spelling : {"src/a.css", "./src//a.css", "/p/src/a.css", "src/./a.css"}) {
+    auto state = lock.classify(fs, spelling, "/p");
+    ASSERT_TRUE(state) << spelling;
+    EXPECT_EQ(*state, FileState::Unchanged) << spelling;
+  }
 }
 
 TEST(LockClassify, UnreadableDestinationIsIo) {
   fakes::MemoryFs fs("/p");
   fs.add_dir("/p/styles.css");
-  auto state = Lock{}.classify(fs, "/p/styles.css");
+  auto state = Lock{}.classify(fs, "/p/styles.css", "/p");
   ASSERT_FALSE(state);
   EXPECT_EQ(state.error().kind(), cli::CliError::Kind::Io);
 }

@@ -26,26 +26,53 @@ cli::Result<std::vector<PlannedFile>> files_to_copy(ports::FileSystem& fs,
   return planned_files(fs, index, resolved, options.format, options.path, current_dir);
 }
 
-// What a real run would do with each planned file. Never asks: an edited file shows "keep".
-cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, const std::vector<PlannedFile>& planned,
-                               const cli::AddOptions& options, const ports::Path& current_dir) {
+// What a real run would do with each planned file. Never asks: an edited file shows "keep". The
+// registry is read only for a file that exists without a matching hash: one that holds the
+// registry's bytes already is the tool's copy, refreshed like any other.
+cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, ports::Registry& registry,
+                               const std::vector<PlannedFile>& planned, const cli::AddOptions& options,
+                               const ports::Path& current_dir) {
   Plan plan;
   if (options.no_styles) return plan;  // nothing is read for it
-  auto lock = lock::Lock::read(fs, current_dir / lock::kLockFile);
+  auto lock = lock::Lock::read_to_update(fs, current_dir / lock::kLockFile);
   if (!lock) return cli::fail(std::move(lock).error());
   for (const PlannedFile& file : planned) {
-    auto state = lock->classify(fs, file.dest);
+    auto state = lock->classify(fs, file.dest, current_dir);
     if (!state) return cli::fail(std::move(state).error());
+    if (*state == lock::FileState::Modified) {
+      auto bytes = registry.file(file.component, file.file);
+      if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
+      if (holds_exactly(fs, file.dest, *bytes)) state = lock::FileState::Unchanged;
+    }
     plan.push_back({cli::path_text(file.dest), plan_status(*state, options.force)});
   }
   return plan;
 }
 
+// The project's turn and its lock, for a run that copies files: taken after the report and
+// before anything is installed, so a lock that cannot be read stops the run before it changes
+// anything. A folder that cannot be locked (a file system without flock) does not stop the
+// run: an entry lost to a run at the same moment leaves a file the lock does not know, which
+// the next run finds holding the registry's bytes and refreshes, or keeps when the user edited it.
+struct LockTurn {
+  std::unique_ptr<ports::Turn> turn;
+  lock::Lock lock;
+};
+
+cli::Result<LockTurn> take_lock_turn(ports::FileSystem& fs, const ports::Path& current_dir) {
+  LockTurn taken;
+  if (auto turn = fs.take_turn(current_dir)) taken.turn = std::move(*turn);
+  auto lock = lock::Lock::read_to_update(fs, current_dir / lock::kLockFile);
+  if (!lock) return cli::fail(std::move(lock).error());
+  taken.lock = std::move(*lock);
+  return taken;
+}
+
 }  // namespace
 
 cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, ports::Output& output,
-                      ports::ProcessRunner& runner, ports::Prompt& prompt, bool interactive,
-                      const cli::AddOptions& options) {
+                      ports::ProcessRunner& runner, ports::Prompt& prompt, ports::Interrupts& interrupts,
+                      bool interactive, const cli::AddOptions& options) {
   const std::unique_ptr<ports::Registry> registry = registries.open(classify_registry(options.registry));
 
   auto index_bytes = registry->index();
@@ -68,7 +95,7 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   const std::vector<std::string> needed = packages(*index, *resolved, copied);
   std::optional<Plan> plan;
   if (options.dry_run) {
-    auto made = dry_run_plan(fs, copied, options, *current_dir);
+    auto made = dry_run_plan(fs, *registry, copied, options, *current_dir);
     if (!made) return cli::fail(std::move(made).error());
     plan = std::move(*made);
   }
@@ -81,6 +108,12 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   }
   if (options.dry_run) return {};
 
+  std::optional<LockTurn> locked;
+  if (!options.no_styles) {
+    auto taken = take_lock_turn(fs, *current_dir);
+    if (!taken) return cli::fail(std::move(taken).error());
+    locked = std::move(*taken);
+  }
   if (!options.styles_only) {
     if (auto installed = ensure_packages(fs, runner, needed, *current_dir); !installed) return installed;
   }
@@ -88,9 +121,11 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
 
   const cli::Format format = effective_format(fs, options.format, *current_dir);
   const CopyOptions copy{options.format, options.path, options.force, interactive};
-  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, *index, *resolved, *current_dir, copy);
+  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, *index, *resolved, *current_dir,
+                                            std::move(locked->lock), copy);
       !copied_all)
     return copied_all;
+  locked.reset();  // the lock is written: other runs may go on while the wiring is offered
   if (format != cli::Format::Tailwind) return {};
   return offer_wiring(output, prompt, fs, {interactive, options.no_wiring, options.json}, *current_dir);
 }

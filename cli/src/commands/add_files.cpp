@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 
 #include "cli/commands/add.h"
 #include "cli/config.h"
@@ -31,6 +32,31 @@ cli::Result<ports::Path> components_dir(ports::FileSystem& fs, const ports::Path
   std::optional<std::string> mapped;
   if (*project_config) mapped = detect::parse_components_path(**project_config);
   return ports::Path(mapped.value_or(std::string(kDefaultComponentsDir)));
+}
+
+// Copies one planned file unless it stays as the user left it: the bytes written, or nothing.
+cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::Registry& registry,
+                                                  ports::Prompt& prompt, const lock::Lock& lock,
+                                                  const PlannedFile& file, const ports::Path& current_dir,
+                                                  const CopyOptions& options) {
+  auto bytes = registry.file(file.component, file.file);
+  if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
+
+  if (!options.force) {
+    auto state = lock.classify(fs, file.dest, current_dir);
+    if (!state) return cli::fail(std::move(state).error());
+    if (*state == lock::FileState::Modified && !holds_exactly(fs, file.dest, *bytes)) {
+      // Edited since the tool wrote it (or never written by the tool): only the user may replace it.
+      if (!options.interactive) return std::optional<std::string>();
+      auto decision = prompt.decide(file.dest);
+      if (!decision) return cli::fail(std::move(decision).error());
+      if (*decision == ports::Decision::Keep) return std::optional<std::string>();
+    }
+  }
+
+  if (auto made = fs.create_dir_all(file.dir); !made) return cli::fail(cli::CliError::io(std::move(made).error()));
+  if (auto written = fs.write(file.dest, *bytes); !written) return cli::fail(cli::CliError::io(std::move(written).error()));
+  return std::optional<std::string>(std::move(*bytes));
 }
 
 }  // namespace
@@ -86,38 +112,42 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
   return planned;
 }
 
+bool holds_exactly(ports::FileSystem& fs, const ports::Path& dest, std::string_view bytes) {
+  auto found = fs.read(dest);
+  return found && *found == bytes;
+}
+
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
-                                      const registry::RegistryIndex& index, const Resolved& resolved,
-                                      const ports::Path& current_dir, const CopyOptions& options) {
-  const ports::Path lock_path = current_dir / lock::kLockFile;
-  auto lock = lock::Lock::read(fs, lock_path);
-  if (!lock) return cli::fail(std::move(lock).error());
+                                      ports::Interrupts& interrupts, const registry::RegistryIndex& index,
+                                      const Resolved& resolved, const ports::Path& current_dir,
+                                      lock::Lock lock, const CopyOptions& options) {
   auto planned = planned_files(fs, index, resolved, options.format, options.path, current_dir);
   if (!planned) return cli::fail(std::move(planned).error());
   if (planned->empty()) return {};
 
-  for (const std::string& name : resolved) lock->record_component(name);
+  const ports::Path lock_path = current_dir / lock::kLockFile;
+  const ports::HeldInterrupts held(interrupts);
+  bool copied_any = false;
+  // A copied file that the lock does not know would count as the user's edit from then on, so
+  // whatever ends the copying early lets the lock record what was copied first. Its own
+  // failure then goes unreported: the one that ended the copying is what the user must see.
+  const auto record_and_fail = [&](cli::CliError error) -> cli::Result<void> {
+    if (copied_any) (void)fs.write(lock_path, lock.to_bytes());
+    return cli::fail(std::move(error));
+  };
   for (const PlannedFile& file : *planned) {
-    auto bytes = registry.file(file.component, file.file);
-    if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
-
-    if (!options.force) {
-      auto state = lock->classify(fs, file.dest);
-      if (!state) return cli::fail(std::move(state).error());
-      if (*state == lock::FileState::Modified) {
-        // Edited since the tool wrote it (or never written by the tool): only the user may replace it.
-        if (!options.interactive) continue;
-        auto decision = prompt.decide(file.dest);
-        if (!decision) return cli::fail(std::move(decision).error());
-        if (*decision == ports::Decision::Keep) continue;
-      }
+    auto copied = copy_file(fs, registry, prompt, lock, file, current_dir, options);
+    if (!copied) return record_and_fail(std::move(copied).error());
+    if (*copied) {
+      lock.record_component(file.component);
+      lock.record(lock::key(file.dest, current_dir), **copied);
+      copied_any = true;
     }
-
-    if (auto made = fs.create_dir_all(file.dir); !made) return made;
-    if (auto written = fs.write(file.dest, *bytes); !written) return written;
-    lock->record(cli::path_text(file.dest), *bytes);
+    // Ctrl-C, a hang-up or kill during this file: the run ends here, on record.
+    if (interrupts.arrived()) return record_and_fail(cli::CliError::io(cli::IoError::from_errno(EINTR)));
   }
-  return fs.write(lock_path, lock->to_bytes());
+  for (const std::string& name : resolved) lock.record_component(name);
+  return fs.write(lock_path, lock.to_bytes());
 }
 
 }  // namespace commands::add

@@ -1,8 +1,22 @@
 #include "fakes/memory_fs.h"
 
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 namespace fakes {
+namespace {
+
+class MemoryTurn final : public ports::Turn {
+ public:
+  explicit MemoryTurn(std::shared_ptr<bool> holding) : holding_(std::move(holding)) { *holding_ = true; }
+  ~MemoryTurn() override { *holding_ = false; }
+
+ private:
+  std::shared_ptr<bool> holding_;
+};
+
+}  // namespace
 
 using cli::fail;
 using cli::IoError;
@@ -121,6 +135,14 @@ bool MemoryFs::exists(const ports::Path& path) {
   const ports::Path full = absolute(path);
   if (walk_error(full)) return false;
   return dirs_.contains(full) || (files_.contains(full) && !ends_in_separator(path));
+}
+
+IoResult<std::unique_ptr<ports::Turn>> MemoryFs::take_turn(const ports::Path& folder) {
+  if (turn_failure_) return fail(*turn_failure_);
+  if (*holding_turn_) return fail(IoError::other("the turn is held already: this run would wait forever"));
+  turns_.push_back(absolute(folder));
+  if (auto other_run = std::exchange(other_run_, nullptr)) other_run(*this);
+  return std::unique_ptr<ports::Turn>(std::make_unique<MemoryTurn>(holding_turn_));
 }
 
 }  // namespace fakes

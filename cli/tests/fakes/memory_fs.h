@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,12 +31,20 @@ class MemoryFs final : public ports::FileSystem {
   void fail_write(const ports::Path& path, cli::IoError error);
   // Files belong to the user running the tool unless given to another owner.
   void set_owner(const ports::Path& path, ports::Owner owner);
+  // Every later take_turn fails with the error.
+  void fail_turn(cli::IoError error) { turn_failure_ = std::move(error); }
+  // Runs once the next turn is taken, before take_turn returns: what another run did while
+  // this one waited for its turn.
+  void on_next_turn(std::function<void(MemoryFs&)> other_run) { other_run_ = std::move(other_run); }
 
   // Looking at the outcome.
   std::optional<std::string> file(const ports::Path& path) const;
   bool is_dir(const ports::Path& path) const;
   // The successful writes, in order.
   const std::vector<Write>& writes() const { return writes_; }
+  // The folders of the turns taken, in order, and whether one is held now.
+  const std::vector<ports::Path>& turns() const { return turns_; }
+  bool holding_turn() const { return *holding_turn_; }
 
   cli::IoResult<ports::Path> current_dir() override;
   cli::IoResult<void> create_dir_all(const ports::Path& path) override;
@@ -45,6 +54,7 @@ class MemoryFs final : public ports::FileSystem {
   cli::IoResult<ports::Path> real_path(const ports::Path& path) override;
   cli::IoResult<void> write(const ports::Path& path, std::string_view bytes) override;
   bool exists(const ports::Path& path) override;
+  cli::IoResult<std::unique_ptr<ports::Turn>> take_turn(const ports::Path& folder) override;
 
  private:
   ports::Path absolute(const ports::Path& path) const;
@@ -61,6 +71,11 @@ class MemoryFs final : public ports::FileSystem {
   std::map<ports::Path, cli::IoError> write_failures_;
   std::map<ports::Path, ports::Owner> owners_;
   std::vector<Write> writes_;
+  std::optional<cli::IoError> turn_failure_;
+  std::function<void(MemoryFs&)> other_run_;
+  std::vector<ports::Path> turns_;
+  // Shared with the turn, which may outlive its file system.
+  std::shared_ptr<bool> holding_turn_ = std::make_shared<bool>(false);
 };
 
 }  // namespace fakes

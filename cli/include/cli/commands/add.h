@@ -6,7 +6,9 @@
 
 #include "cli/command.h"
 #include "cli/error.h"
+#include "cli/lock.h"
 #include "cli/ports/fs.h"
+#include "cli/ports/interrupts.h"
 #include "cli/ports/output.h"
 #include "cli/ports/process.h"
 #include "cli/ports/prompt.h"
@@ -21,10 +23,11 @@ namespace commands::add {
 ports::RegistrySource classify_registry(const std::optional<std::string>& registry);
 
 // The whole command: report first, then packages, copied files and the Tailwind wiring offer.
-// The registry is the one `registries` opens for the --registry value.
+// The registry is the one `registries` opens for the --registry value. Runs in one project take
+// turns from reading tessaril.lock to writing it; interrupts wait while files are copied.
 cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, ports::Output& output,
-                      ports::ProcessRunner& runner, ports::Prompt& prompt, bool interactive,
-                      const cli::AddOptions& options);
+                      ports::ProcessRunner& runner, ports::Prompt& prompt, ports::Interrupts& interrupts,
+                      bool interactive, const cli::AddOptions& options);
 
 // --- Resolution and report ---
 
@@ -99,6 +102,10 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const std::optional<std::string>& path,
                                                     const ports::Path& current_dir);
 
+// Whether the destination already holds exactly these bytes: then it is the tool's own copy,
+// whatever the lock says (a run that ended before it could record it, say).
+bool holds_exactly(ports::FileSystem& fs, const ports::Path& dest, std::string_view bytes);
+
 struct CopyOptions {
   std::optional<cli::Format> format = std::nullopt;
   std::optional<std::string> path = std::nullopt;
@@ -107,10 +114,14 @@ struct CopyOptions {
 };
 
 // Copies the planned files, keeping files the user edited unless forced or agreed on a
-// terminal, and writes tessaril.lock once at the end. A failure leaves the old lock as it was.
+// terminal, and writes `lock` (as read from tessaril.lock in the current folder) back with
+// them. Interrupts are held meanwhile: a failure, or an interrupt noted by the end of a file,
+// ends the copying, and the lock is written with the files copied so far before the error
+// returns or the interrupt ends the process.
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
-                                      const registry::RegistryIndex& index, const Resolved& resolved,
-                                      const ports::Path& current_dir, const CopyOptions& options);
+                                      ports::Interrupts& interrupts, const registry::RegistryIndex& index,
+                                      const Resolved& resolved, const ports::Path& current_dir,
+                                      lock::Lock lock, const CopyOptions& options);
 
 // --- Tailwind wiring offer ---
 

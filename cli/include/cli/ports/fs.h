@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ struct OwnedFile {
   Owner owner;
 };
 
+// A run's turn at a folder, held from FileSystem::take_turn until destroyed.
+class Turn {
+ public:
+  virtual ~Turn() = default;
+};
+
 // Files and folders. Whole files are read and written as bytes.
 class FileSystem {
  public:
@@ -45,6 +52,9 @@ class FileSystem {
   virtual cli::IoResult<void> write(const Path& path, std::string_view bytes) = 0;
   // Whether the path's metadata can be read, following links; every failure is false.
   virtual bool exists(const Path& path) = 0;
+  // Waits until no other run holds the folder's turn, then holds it until the turn is destroyed.
+  // Advisory: only runs that take turns wait for each other. Nothing is made in the folder.
+  virtual cli::IoResult<std::unique_ptr<Turn>> take_turn(const Path& folder) = 0;
 };
 
 // The errors of read for a file it does not read.
@@ -78,6 +88,8 @@ class OsFs final : public FileSystem {
   cli::IoResult<Path> real_path(const Path& path) override;
   cli::IoResult<void> write(const Path& path, std::string_view bytes) override;
   bool exists(const Path& path) override;
+  // An exclusive flock on the folder opened for reading; the system lets it go with the process.
+  cli::IoResult<std::unique_ptr<Turn>> take_turn(const Path& folder) override;
 };
 
 }  // namespace ports
