@@ -104,11 +104,14 @@ struct Reader {
 // Feeds the input and collects the output until every stream the harness reads has ended.
 class Exchange {
  public:
-  Exchange(std::vector<Reader> readers, Fd* writer, std::string input, bool close_writer_when_done)
+  Exchange(std::vector<Reader> readers, Fd* writer, std::string input, bool close_writer_when_done,
+           const std::string* shown = nullptr, std::string awaited = {})
       : readers_(std::move(readers)),
         writer_(writer),
         input_(std::move(input)),
-        close_writer_(close_writer_when_done) {
+        close_writer_(close_writer_when_done),
+        shown_(shown),
+        awaited_(std::move(awaited)) {
     if (writer_ && writer_->get() >= 0)
       ::fcntl(writer_->get(), F_SETFL, ::fcntl(writer_->get(), F_GETFL) | O_NONBLOCK);
     finish_input_if_done();
@@ -124,7 +127,7 @@ class Exchange {
         fds.push_back({r.fd->get(), POLLIN, 0});
         owners.push_back(&r);
       }
-      const bool writing = writer_ && writer_->get() >= 0 && !input_.empty();
+      const bool writing = writer_ && writer_->get() >= 0 && !input_.empty() && awaited_text_shown();
       if (writing) fds.push_back({writer_->get(), POLLOUT, 0});
       if (owners.empty()) return true;
       const auto left =
@@ -167,10 +170,16 @@ class Exchange {
     if (writer_ && input_.empty() && close_writer_) writer_->reset();
   }
 
+  bool awaited_text_shown() const {
+    return awaited_.empty() || (shown_ && shown_->find(awaited_) != std::string::npos);
+  }
+
   std::vector<Reader> readers_;
   Fd* writer_;
   std::string input_;
   bool close_writer_;
+  const std::string* shown_;
+  std::string awaited_;
 };
 
 int wait_for(pid_t child, Clock::time_point deadline, bool& killed) {
@@ -250,7 +259,7 @@ Outcome run(const Invocation& inv) {
   }
   Exchange exchange(
       {{&out.read, &outcome.out}, {&err.read, &outcome.err}, {&terminal.master, &outcome.terminal}}, writer,
-      std::move(input), inv.in == Stream::Pipe);
+      std::move(input), inv.in == Stream::Pipe, &outcome.terminal, inv.type_after);
   const auto deadline = Clock::now() + kRunLimit;
   bool killed = false;
   if (!exchange.run_until(deadline)) {

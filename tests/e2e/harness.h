@@ -27,8 +27,11 @@ enum class Stream { Pipe, Terminal };
 std::vector<std::string> base_environment();
 
 struct Invocation {
-  std::vector<std::string> args = {};                 // after the program name
-  std::string input = {};                             // standard input, then its end
+  std::vector<std::string> args = {};  // after the program name
+  std::string input = {};              // standard input, then its end
+  // With standard input on the terminal, `input` is typed only once the terminal shows this
+  // text, as a person answers a question once it is asked: "\x03" then is Ctrl-C at it.
+  std::string type_after = {};
   std::filesystem::path dir = {};                     // working folder; empty: the test's own
   std::vector<std::string> env = base_environment();  // "NAME=value", nothing else is inherited
   Stream in = Stream::Pipe;

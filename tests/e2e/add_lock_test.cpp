@@ -1,0 +1,365 @@
+// tessaril.lock across runs that end early, run at the same moment, or spell a folder otherwise.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/lock.h"
+#include "fakes/add_texts.h"
+#include "fakes/child_setup.h"
+#include "fakes/forked.h"
+#include "fakes/init_file.h"
+#include "fakes/registry_server.h"
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string built_in_file(const std::string& component, const std::string& file) {
+  return e2e::source_file("registry/components/" + component + "/" + file);
+}
+
+struct CopiedFile {
+  std::string dest;  // with the default configuration
+  std::string component;
+  std::string file;  // in the registry
+};
+
+const std::vector<CopiedFile> kButtonFiles = {
+    {"src/styles/tessaril/button/styles.css", "button", "styles.css"},
+    {"components/button.recipe.ts", "button", "button.recipe.ts"},
+    {"components/button.tsx", "button", "button.tsx"},
+    {"components/button.contract.json", "button", "contract.json"},
+};
+const std::vector<CopiedFile> kSwitchFiles = {
+    {"src/styles/tessaril/switch/styles.css", "switch", "styles.css"},
+    {"components/switch.recipe.ts", "switch", "switch.recipe.ts"},
+    {"components/switch.tsx", "switch", "switch.tsx"},
+    {"components/switch.contract.json", "switch", "contract.json"},
+};
+
+const std::string kEdited = "has local edits";
+const std::string kButtonInstalled =
+    "COMPONENT  VERSION  INSTALLED\n"
+    "button     0.1.0    yes\n"
+    "switch     0.1.0    -\n";
+
+// A project as init makes it.
+void make_project(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& [name, text] : {std::pair<std::string, std::string>{"package.json", "{}"},
+                                   {"tessaril.json", fakes::kDefaultInitFile}}) {
+    const int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  }
+}
+
+lock::Lock lock_in(const fakes::TempDir& project) {
+  return lock::Lock::parse(fs::exists(project / "tessaril.lock") ? project.read("tessaril.lock") : "");
+}
+
+// Every file holds the registry's bytes, and the lock records it with them and its component.
+void expect_recorded(const fakes::TempDir& project, const std::vector<CopiedFile>& files) {
+  const lock::Lock lock = lock_in(project);
+  for (const CopiedFile& f : files) {
+    const std::string bytes = built_in_file(f.component, f.file);
+    EXPECT_EQ(project.read(f.dest), bytes) << f.dest;
+    const auto entry = lock.files.find(f.dest);
+    ASSERT_NE(entry, lock.files.end()) << f.dest;
+    EXPECT_EQ(entry->second, lock::fnv1a_hex(bytes)) << f.dest;
+    EXPECT_TRUE(lock.components.contains(f.component)) << f.dest;
+  }
+}
+
+// `add <args> --styles-only`: no package manager is started.
+e2e::Invocation add(std::vector<std::string> args, const fs::path& dir) {
+  e2e::Invocation inv;
+  inv.args = {"add"};
+  inv.args.insert(inv.args.end(), args.begin(), args.end());
+  inv.args.push_back("--styles-only");
+  inv.dir = dir;
+  return inv;
+}
+
+e2e::Invocation on_terminal(e2e::Invocation inv, std::string input) {
+  inv.input = std::move(input);
+  inv.in = e2e::Stream::Terminal;
+  inv.err = e2e::Stream::Terminal;
+  return inv;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Runs `add <args> --styles-only` in the folder from a forked child that first applies `prepare`,
+// for what the harness cannot set up: signals and limits. Standard input is not a terminal.
+fakes::ForkedRun add_after(const fs::path& folder, const std::vector<std::string>& args,
+                           const std::function<bool()>& prepare) {
+  return fakes::run_forked([&] {
+    const int none = ::open("/dev/null", O_RDONLY);
+    if (none < 0 || ::dup2(none, STDIN_FILENO) < 0 || !prepare() || ::chdir(folder.c_str()) != 0) return 125;
+    std::vector<std::string> texts = {TESSARIL_EXE, "add"};
+    texts.insert(texts.end(), args.begin(), args.end());
+    texts.push_back("--styles-only");
+    std::vector<char*> argv;
+    for (std::string& t : texts) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    return 126;
+  });
+}
+
+// The built-in registry served from a folder and over HTTP on 127.0.0.1: "full" has every file,
+// "partial" lacks the button's tsx.
+class AddEndedEarly : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    site_ = std::make_unique<fakes::TempDir>();
+    for (const std::string root : {"full", "partial"}) {
+      site_->write(root + "/registry.json", e2e::source_file("registry/registry.json"));
+      for (const CopiedFile& f : kButtonFiles) {
+        if (root == "partial" && f.file == "button.tsx") continue;
+        site_->write(root + "/components/button/" + f.file, built_in_file("button", f.file));
+      }
+    }
+    server_ = std::make_unique<fakes::RegistryServer>(site_->path(), "http");
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    site_.reset();
+  }
+
+  static std::unique_ptr<fakes::TempDir> site_;
+  static std::unique_ptr<fakes::RegistryServer> server_;
+};
+
+std::unique_ptr<fakes::TempDir> AddEndedEarly::site_;
+std::unique_ptr<fakes::RegistryServer> AddEndedEarly::server_;
+
+TEST_F(AddEndedEarly, ASecondRunRefreshesEveryCopyWithoutAsking) {
+  ASSERT_TRUE(server_->running());
+  const std::string local = site_->path().string();
+  const std::string remote = server_->base();
+  // An old lock larger than any button file: under a file size limit between the two, every
+  // file is copied and only the lock cannot be written.
+  lock::Lock padded;
+  padded.record_component("zeta");
+  padded.record(std::string(10'000, 'z'), "z");
+  const rlimit limit = {9'000, 9'000};
+
+  const auto interrupted_during_copy = [](int signal) {
+    return [signal](const fakes::TempDir& project) {
+      fs::create_directories(project / "components");
+      const fakes::ForkedRun run = add_after(project.path(), {"button"}, [&] {
+        ::signal(signal, SIG_DFL);
+        // The moment the recipe, the second file, is being written.
+        return fakes::signal_on_new_file(project / "components", signal);
+      });
+      EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == signal)
+          << run.wait_status << " " << run.err;
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fakes::TempDir&)> fail;  // the run that ends early, and how it ended
+    std::vector<std::string> second;                  // the registry of the second run
+    std::size_t recorded;  // of the button's files, in order, recorded after the failure
+    bool edited;           // the contract was the user's before, asked about at both runs
+  } cases[] = {
+      {"registry file missing",
+       [&](const fakes::TempDir& project) {
+         const e2e::Outcome o = e2e::run(add({"button", "--registry", local + "/partial"}, project.path()));
+         EXPECT_EQ(o.status, 7);
+         EXPECT_EQ(o.out, fakes::kButtonReport);
+         EXPECT_EQ(o.err, "tessaril: No such file or directory (os error 2)\n");
+       },
+       {"--registry", local + "/full"},
+       2,
+       false},
+      {"HTTP 404 part-way",
+       [&](const fakes::TempDir& project) {
+         const e2e::Outcome o = e2e::run(add({"button", "--registry", remote + "/partial"}, project.path()));
+         EXPECT_EQ(o.status, 7);
+         EXPECT_EQ(o.err, "tessaril: http status: 404\n");
+       },
+       {"--registry", remote + "/full"},
+       2,
+       false},
+      {"Ctrl-C at the question",
+       [&](const fakes::TempDir& project) {
+         e2e::Invocation inv = on_terminal(add({"button"}, project.path()), "\x03");
+         inv.type_after = "components/button.contract.json " + kEdited;
+         const e2e::Outcome o = e2e::run(inv);
+         EXPECT_EQ(o.signal, SIGINT) << o.terminal;
+         EXPECT_FALSE(o.timed_out);
+       },
+       {},
+       3,
+       true},
+      {"SIGINT during the copy", interrupted_during_copy(SIGINT), {}, 2, false},
+      {"SIGTERM during the copy", interrupted_during_copy(SIGTERM), {}, 2, false},
+      {"SIGHUP during the copy", interrupted_during_copy(SIGHUP), {}, 2, false},
+      {"lock cannot be written",
+       [&](const fakes::TempDir& project) {
+         project.write("tessaril.lock", padded.to_bytes());
+         const fakes::ForkedRun run =
+             add_after(project.path(), {"button"}, [&] { return ::setrlimit(RLIMIT_FSIZE, &limit) == 0; });
+         EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 4) << run.wait_status;
+         EXPECT_EQ(run.err, "tessaril: File too large (os error 27)\n");
+         EXPECT_EQ(project.read("tessaril.lock"), padded.to_bytes());
+       },
+       {},
+       0,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir project;
+    make_project(project.path());
+    if (c.edited) project.write("components/button.contract.json", "mine");
+    c.fail(project);
+    const std::vector<CopiedFile> recorded(kButtonFiles.begin(), kButtonFiles.begin() + c.recorded);
+    expect_recorded(project, recorded);
+    if (c.recorded > 0) {
+      EXPECT_EQ(lock_in(project).files.size(), c.recorded);
+    }
+
+    // On a terminal, where a file taken for an edit would be asked about; the user's own edit
+    // is, and they let it go.
+    std::vector<std::string> args = {"button"};
+    args.insert(args.end(), c.second.begin(), c.second.end());
+    const e2e::Outcome again = e2e::run(on_terminal(add(args, project.path()), c.edited ? "o\n" : ""));
+    EXPECT_EQ(again.status, 0) << again.terminal;
+    EXPECT_EQ(count(again.terminal, kEdited), c.edited ? 1u : 0u) << again.terminal;
+    expect_recorded(project, kButtonFiles);
+    EXPECT_EQ(e2e::run({.args = {"list"}, .dir = project.path()}).out, kButtonInstalled);
+  }
+}
+
+// Starts `add <component> --styles-only` in the folder without waiting for it.
+pid_t start_add(const fs::path& folder, const std::string& component) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const int none = ::open("/dev/null", O_RDWR);
+  for (int target = 0; target < 3; ++target) ::dup2(none, target);
+  if (::chdir(folder.c_str()) != 0) ::_exit(125);
+  const char* argv[] = {TESSARIL_EXE, "add", component.c_str(), "--styles-only", nullptr};
+  ::execv(argv[0], const_cast<char**>(argv));
+  ::_exit(126);
+}
+
+int exit_status_of(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(AddAtTheSameTime, BothComponentsStayOnRecord) {
+  std::vector<CopiedFile> both = kButtonFiles;
+  both.insert(both.end(), kSwitchFiles.begin(), kSwitchFiles.end());
+  for (int pair = 0; pair < 20; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    fakes::TempDir project;
+    make_project(project.path());
+    const pid_t button = start_add(project.path(), "button");
+    const pid_t toggle = start_add(project.path(), "switch");
+    ASSERT_GT(button, 0);
+    ASSERT_GT(toggle, 0);
+    EXPECT_EQ(exit_status_of(button), 0);
+    EXPECT_EQ(exit_status_of(toggle), 0);
+    expect_recorded(project, both);
+    EXPECT_EQ(lock_in(project).files.size(), both.size());
+    // No file of the tool's own is left beside the project's.
+    EXPECT_EQ(project.names(), (std::vector<std::string>{"components", "package.json", "src", "tessaril.json",
+                                                         "tessaril.lock"}));
+  }
+}
+
+class AddLockKeys : public e2e::TempDirTest {
+ protected:
+  void SetUp() override { make_project(folder.path()); }
+};
+
+TEST_F(AddLockKeys, EverySpellingOfTheStylesFolderFindsTheSameEntries) {
+  ASSERT_EQ(run(add({"button"}, folder.path())).status, 0);
+  const std::string recorded = folder.read("tessaril.lock");
+  const std::string absolute = (fs::canonical(folder.path()) / "src/styles/tessaril").string();
+
+  for (const std::string& path : {std::string("./src/styles/tessaril"), std::string("src/styles//tessaril"),
+                                  std::string("src/./styles/tessaril/"), absolute}) {
+    SCOPED_TRACE(path);
+    const e2e::Outcome plan = run(add({"button", "--dry-run", "--path", path}, folder.path()));
+    EXPECT_EQ(plan.status, 0) << plan.err;
+    // Every row says refresh: nothing is taken for an edit.
+    EXPECT_EQ(count(plan.out, "  refresh\n"), 4u) << plan.out;
+    EXPECT_EQ(count(plan.out, "  keep\n"), 0u) << plan.out;
+    EXPECT_NE(plan.out.find(path), std::string::npos) << plan.out;  // shown as given
+
+    const e2e::Outcome copied = run(on_terminal(add({"button", "--path", path}, folder.path()), ""));
+    EXPECT_EQ(copied.status, 0) << copied.terminal;
+    EXPECT_EQ(count(copied.terminal, kEdited), 0u) << copied.terminal;
+    EXPECT_EQ(folder.read("tessaril.lock"), recorded);
+  }
+}
+
+TEST_F(AddLockKeys, ALockWithConflictMarkersIsReportedNotReplaced) {
+  // A stand-in package manager that notes that it ran.
+  fakes::TempDir tools;
+  tools.write("npm", "#!/bin/sh\necho ran >> '" + (tools / "npm.log").string() + "'\n");
+  fs::permissions(tools / "npm", fs::perms::owner_all);
+  e2e::Invocation inv;
+  inv.args = {"add", "button"};
+  for (std::string& variable : inv.env) {
+    if (variable.starts_with("PATH=")) variable = "PATH=" + tools.path().string() + ":" + variable.substr(5);
+  }
+  const std::string conflict =
+      "<<<<<<< HEAD\n"
+      "{\"components\": [\"button\"], \"files\": {}}\n"
+      "=======\n"
+      "{\"components\": [\"switch\"], \"files\": {}}\n"
+      ">>>>>>> theirs\n";
+  folder.write("tessaril.lock", conflict);
+  const std::string message =
+      "tessaril: tessaril.lock is not a valid lock file: expected value at line 1 column 1; mend it or "
+      "remove "
+      "it, then run again\n";
+
+  const e2e::Outcome o = run(inv);
+  EXPECT_EQ(o.status, 5);
+  EXPECT_EQ(o.out, fakes::kButtonReport);
+  EXPECT_EQ(o.err, message);
+  EXPECT_FALSE(fs::exists(tools / "npm.log"));  // nothing installed
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json", "tessaril.lock"}));
+  EXPECT_EQ(folder.read("tessaril.lock"), conflict);
+
+  const e2e::Outcome dry = run(add({"button", "--dry-run"}, folder.path()));
+  EXPECT_EQ(dry.status, 5);
+  EXPECT_EQ(dry.out, "");
+  EXPECT_EQ(dry.err, message);
+
+  // list only tells what is installed: a lock it cannot read shows nothing installed.
+  const e2e::Outcome listed = run({.args = {"list"}});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out,
+            "COMPONENT  VERSION  INSTALLED\n"
+            "button     0.1.0    -\n"
+            "switch     0.1.0    -\n");
+  EXPECT_EQ(folder.read("tessaril.lock"), conflict);
+}
+
+}  // namespace
