@@ -295,25 +295,49 @@ class AddLockKeys : public e2e::TempDirTest {
   void SetUp() override { make_project(folder.path()); }
 };
 
-TEST_F(AddLockKeys, EverySpellingOfTheStylesFolderFindsTheSameEntries) {
+TEST_F(AddLockKeys, EverySpellingOfAFileFindsItsOneEntry) {
   ASSERT_EQ(run(add({"button"}, folder.path())).status, 0);
   const std::string recorded = folder.read("tessaril.lock");
-  const std::string absolute = (fs::canonical(folder.path()) / "src/styles/tessaril").string();
+  const std::string stylesheet = kButtonFiles[0].dest;
+  const std::string project = fs::canonical(folder.path()).string();
+  const std::string earlier_copy = "/* what an earlier release copied */\n";
 
-  for (const std::string& path : {std::string("./src/styles/tessaril"), std::string("src/styles//tessaril"),
-                                  std::string("src/./styles/tessaril/"), absolute}) {
-    SCOPED_TRACE(path);
-    const e2e::Outcome plan = run(add({"button", "--dry-run", "--path", path}, folder.path()));
+  const struct {
+    std::string key;   // how the lock spells the stylesheet
+    std::string path;  // --path, if any
+  } cases[] = {
+      {stylesheet, "./src/styles/tessaril"},
+      {stylesheet, "src/styles//tessaril"},
+      {stylesheet, "src/./styles/tessaril/"},
+      {stylesheet, project + "/src/styles/tessaril"},
+      {"src/styles//tessaril/button/styles.css", ""},
+      {"./src/styles/tessaril/button/styles.css", ""},
+      {project + "/" + stylesheet, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key + " / " + c.path);
+    // The stylesheet as an earlier release copied and recorded it: other bytes than the
+    // registry's now, so only its entry tells it from an edit.
+    folder.write(stylesheet, earlier_copy);
+    lock::Lock earlier = lock::Lock::parse(recorded);
+    earlier.files.erase(stylesheet);
+    earlier.record(c.key, earlier_copy);
+    folder.write("tessaril.lock", earlier.to_bytes());
+    std::vector<std::string> args = {"button"};
+    if (!c.path.empty()) args.insert(args.end(), {"--path", c.path});
+
+    std::vector<std::string> dry_args = args;
+    dry_args.push_back("--dry-run");
+    const e2e::Outcome plan = run(add(dry_args, folder.path()));
     EXPECT_EQ(plan.status, 0) << plan.err;
-    // Every row says refresh: nothing is taken for an edit.
     EXPECT_EQ(count(plan.out, "  refresh\n"), 4u) << plan.out;
     EXPECT_EQ(count(plan.out, "  keep\n"), 0u) << plan.out;
-    EXPECT_NE(plan.out.find(path), std::string::npos) << plan.out;  // shown as given
 
-    const e2e::Outcome copied = run(on_terminal(add({"button", "--path", path}, folder.path()), ""));
+    const e2e::Outcome copied = run(on_terminal(add(args, folder.path()), ""));
     EXPECT_EQ(copied.status, 0) << copied.terminal;
     EXPECT_EQ(count(copied.terminal, kEdited), 0u) << copied.terminal;
-    EXPECT_EQ(folder.read("tessaril.lock"), recorded);
+    EXPECT_EQ(folder.read(stylesheet), built_in_file("button", "styles.css"));
+    EXPECT_EQ(folder.read("tessaril.lock"), recorded);  // one entry, in one spelling
   }
 }
 
