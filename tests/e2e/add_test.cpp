@@ -176,9 +176,8 @@ TEST_F(Add, ALocalRegistryFolder) {
     "icon": {"version": "1.1.0", "styles": {"react": ["icon.tsx"]}, "contract": "icon.json"}}})");
   registry.write("components/chip/chip.css", ".chip { color: red; }\n");
   registry.write("components/icon/icon.tsx", "export const Icon = () => null;\n");
-  folder.write("tessaril.lock", "old");
 
-  // A missing file ends the run after the files before it; the old lock stays.
+  // A missing file ends the run after the files before it, which the lock records.
   const e2e::Outcome missing = run(add({"chip", "--registry", registry.path().string()}));
   EXPECT_EQ(missing.status, 7);
   EXPECT_EQ(missing.out,
@@ -188,14 +187,16 @@ TEST_F(Add, ALocalRegistryFolder) {
   EXPECT_EQ(missing.err, "tessaril: No such file or directory (os error 2)\n");
   EXPECT_EQ(folder.read("src/styles/tessaril/chip/chip.css"), ".chip { color: red; }\n");
   EXPECT_EQ(folder.read("components/icon.tsx"), "export const Icon = () => null;\n");
-  EXPECT_EQ(folder.read("tessaril.lock"), "old");
+  const lock::Lock recorded = lock::Lock::parse(folder.read("tessaril.lock"));
+  EXPECT_EQ(recorded.components, (std::set<std::string, std::less<>>{"chip", "icon"}));
+  EXPECT_EQ(recorded.files.size(), 2u);
   EXPECT_EQ(npm_log(), "");  // no packages, no package manager
 
-  // The files copied before count as edited now (the old lock does not parse): --force replaces them.
+  // Once the file is there, the next run refreshes the files copied before and adds it.
   registry.write("components/icon/icon.json", "{ \"icon\": true }\n");
-  const e2e::Outcome o = run(add({"chip", "--force", "--registry", registry.path().string()}));
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.err, "");
+  const e2e::Outcome o = run(on_terminal(add({"chip", "--registry", registry.path().string()}), ""));
+  EXPECT_EQ(o.status, 0) << o.terminal;
+  EXPECT_EQ(o.terminal.find("has local edits"), std::string::npos) << o.terminal;
   EXPECT_EQ(folder.read("components/icon.icon.json"), "{ \"icon\": true }\n");
   EXPECT_EQ(folder.read("tessaril.lock"),
             "{\n"
@@ -230,7 +231,8 @@ TEST_F(Add, UnknownComponent) {
 
 TEST_F(Add, AFailingPackageManagerStopsTheRunAfterTheReport) {
   npm_exits_with(1);
-  folder.write("tessaril.lock", "old");
+  const std::string old_lock = R"({"components": ["switch"]})";
+  folder.write("tessaril.lock", old_lock);
   const e2e::Outcome o = run(add({"button"}));
   EXPECT_EQ(o.status, 10);
   EXPECT_EQ(o.out, kReport);
@@ -240,7 +242,7 @@ TEST_F(Add, AFailingPackageManagerStopsTheRunAfterTheReport) {
           "tessaril: failed to install @tessaril-ui/react, class-variance-authority with npm: `npm` exited "
           "with exit status: 1\n");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json", "tessaril.lock"}));
-  EXPECT_EQ(folder.read("tessaril.lock"), "old");
+  EXPECT_EQ(folder.read("tessaril.lock"), old_lock);
 }
 
 TEST_F(Add, TailwindWiringIsOfferedOnATerminal) {
@@ -400,8 +402,7 @@ TEST_F(AddRemote, ReadsTheIndexAndEveryFileFromTheServer) {
   EXPECT_EQ(folder.read("tessaril.lock"), button_lock());
 }
 
-TEST_F(AddRemote, AFileMissingPartWayKeepsTheOldLock) {
-  folder.write("tessaril.lock", "old");
+TEST_F(AddRemote, AFileMissingPartWayRecordsWhatWasCopied) {
   const e2e::Outcome o = run(add({"button", "--registry", server_->base() + "/partial"}));
   EXPECT_EQ(o.status, 7);
   EXPECT_EQ(o.out, kReport);
@@ -409,7 +410,14 @@ TEST_F(AddRemote, AFileMissingPartWayKeepsTheOldLock) {
   EXPECT_EQ(folder.read("components/button.recipe.ts"), built_in_file("button", "button.recipe.ts"));
   EXPECT_FALSE(std::filesystem::exists(folder / "components/button.tsx"));
   EXPECT_FALSE(std::filesystem::exists(folder / "components/button.contract.json"));
-  EXPECT_EQ(folder.read("tessaril.lock"), "old");
+  const lock::Lock recorded = lock::Lock::parse(folder.read("tessaril.lock"));
+  EXPECT_EQ(recorded.components, (std::set<std::string, std::less<>>{"button"}));
+  EXPECT_EQ(
+      recorded.files,
+      (std::map<std::string, std::string, std::less<>>{
+          {"components/button.recipe.ts", lock::fnv1a_hex(built_in_file("button", "button.recipe.ts"))},
+          {"src/styles/tessaril/button/styles.css", lock::fnv1a_hex(built_in_file("button", "styles.css"))},
+      }));
 }
 
 }  // namespace

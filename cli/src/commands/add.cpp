@@ -121,8 +121,8 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
 
   const cli::Format format = effective_format(fs, options.format, *current_dir);
   const CopyOptions copy{options.format, options.path, options.force, interactive};
-  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, *index, *resolved, *current_dir,
-                                            std::move(locked->lock), copy);
+  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, *index, *resolved,
+                                            *current_dir, std::move(locked->lock), copy);
       !copied_all)
     return copied_all;
   locked.reset();  // the lock is written: other runs may go on while the wiring is offered

@@ -54,8 +54,10 @@ cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::
     }
   }
 
-  if (auto made = fs.create_dir_all(file.dir); !made) return cli::fail(cli::CliError::io(std::move(made).error()));
-  if (auto written = fs.write(file.dest, *bytes); !written) return cli::fail(cli::CliError::io(std::move(written).error()));
+  if (auto made = fs.create_dir_all(file.dir); !made)
+    return cli::fail(cli::CliError::io(std::move(made).error()));
+  if (auto written = fs.write(file.dest, *bytes); !written)
+    return cli::fail(cli::CliError::io(std::move(written).error()));
   return std::optional<std::string>(std::move(*bytes));
 }
 
