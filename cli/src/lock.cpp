@@ -88,7 +88,7 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
                                                    "; mend it or remove it, then run again"));
   }
   // Keys written by earlier releases, or by hand, take their one form. Where two spellings of
-  // one file meet, the one already in that form was written by this release and wins.
+  // one file meet, the one already in that form wins: it is the one this release records.
   const std::string project = cli::path_text(path.parent_path());
   Lock lock;
   lock.components = std::move(read->components);

@@ -132,11 +132,17 @@ TEST(LockToBytes, EscapesAndReadsBack) {
 
 const ports::Path kLockPath = "/p/tessaril.lock";
 
-TEST(LockRead, MissingFileIsTheEmptyLock) {
-  fakes::MemoryFs fs("/p");
-  auto lock = Lock::read(fs, kLockPath);
-  ASSERT_TRUE(lock);
-  EXPECT_EQ(*lock, Lock{});
+TEST(LockRead, MissingIsTheEmptyLockAndUnreadableIsIoForBothReaders) {
+  for (auto read : {&Lock::read, &Lock::read_to_update}) {
+    fakes::MemoryFs fs("/p");
+    auto missing = read(fs, kLockPath);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(*missing, Lock{});
+    fs.add_dir(kLockPath);
+    auto unreadable = read(fs, kLockPath);
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
+  }
 }
 
 TEST(LockRead, ParsesTheFile) {
@@ -145,14 +151,6 @@ TEST(LockRead, ParsesTheFile) {
   auto lock = Lock::read(fs, kLockPath);
   ASSERT_TRUE(lock);
   EXPECT_EQ(lock->components, (std::set<std::string, std::less<>>{"button"}));
-}
-
-TEST(LockRead, UnreadableFileIsIo) {
-  fakes::MemoryFs fs("/p");
-  fs.add_dir(kLockPath);
-  auto lock = Lock::read(fs, kLockPath);
-  ASSERT_FALSE(lock);
-  EXPECT_EQ(lock.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
 }
 
 TEST(LockKey, EverySpellingOfAFileIsOneKey) {
@@ -180,17 +178,6 @@ TEST(LockKey, EverySpellingOfAFileIsOneKey) {
       {"bad\xFFname.css", "/app", "bad\xEF\xBF\xBDname.css"},
   };
   for (const auto& c : cases) EXPECT_EQ(key(c.path, c.project), c.key) << c.path << " in " << c.project;
-}
-
-TEST(LockReadToUpdate, MissingIsEmptyUnreadableIsIo) {
-  fakes::MemoryFs fs("/p");
-  auto missing = Lock::read_to_update(fs, kLockPath);
-  ASSERT_TRUE(missing);
-  EXPECT_EQ(*missing, Lock{});
-  fs.add_dir(kLockPath);
-  auto unreadable = Lock::read_to_update(fs, kLockPath);
-  ASSERT_FALSE(unreadable);
-  EXPECT_EQ(unreadable.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
 }
 
 TEST(LockReadToUpdate, ADocumentThatDoesNotReadIsAConfigurationErrorWithTheReadersReason) {
