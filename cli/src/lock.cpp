@@ -100,13 +100,14 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
 }
 
 cli::Result<FileState> Lock::classify(ports::FileSystem& fs, const ports::Path& path,
-                                      const ports::Path& project) const {
+                                      const ports::Path& project,
+                                      std::optional<std::string_view> incoming) const {
   if (!fs.exists(path)) return FileState::Absent;
   auto bytes = fs.read(path);
   if (!bytes) return cli::fail(cli::CliError::io(std::move(bytes).error()));
   auto entry = files.find(key(path, project));
   if (entry != files.end() && entry->second == fnv1a_hex(*bytes)) return FileState::Unchanged;
-  return FileState::Modified;
+  return incoming && *bytes == *incoming ? FileState::Unchanged : FileState::Modified;
 }
 
 void Lock::record_component(std::string_view name) { components.emplace(name); }

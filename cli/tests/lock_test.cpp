@@ -278,6 +278,27 @@ TEST(LockClassify, LooksTheFileUpByItsKey) {
   }
 }
 
+TEST(LockClassify, AFileHoldingTheIncomingBytesIsTheToolsCopy) {
+  fakes::MemoryFs fs("/p");
+  fs.add_file("/p/untracked.css", "body {}");
+  fs.add_file("/p/edited.css", "body { color: red }");
+  Lock lock;
+  lock.record("edited.css", "body {}");
+  const struct {
+    const char* path;
+    FileState expected;
+  } cases[] = {
+      {"/p/untracked.css", FileState::Unchanged},
+      {"/p/edited.css", FileState::Modified},
+      {"/p/gone.css", FileState::Absent},
+  };
+  for (const auto& c : cases) {
+    auto state = lock.classify(fs, c.path, "/p", "body {}");
+    ASSERT_TRUE(state) << c.path;
+    EXPECT_EQ(*state, c.expected) << c.path;
+  }
+}
+
 TEST(LockClassify, UnreadableDestinationIsIo) {
   fakes::MemoryFs fs("/p");
   fs.add_dir("/p/styles.css");

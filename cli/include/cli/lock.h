@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,9 +43,12 @@ struct Lock {
   // Never fails: a document that does not read is the empty lock.
   static Lock parse(std::string_view bytes);
 
-  // The destination against the entry of its key() in the project.
-  cli::Result<FileState> classify(ports::FileSystem& fs, const ports::Path& path,
-                                  const ports::Path& project) const;
+  // The destination against the entry of its key() in the project. With `incoming`, the bytes a
+  // run is about to write there, a file that already holds exactly them is Unchanged too,
+  // whatever the lock says: it is the tool's own copy (a run that ended before it could record
+  // it, say), not the user's edit.
+  cli::Result<FileState> classify(ports::FileSystem& fs, const ports::Path& path, const ports::Path& project,
+                                  std::optional<std::string_view> incoming = std::nullopt) const;
   void record_component(std::string_view name);
   void record(std::string_view key, std::string_view bytes);
   std::string to_bytes() const;

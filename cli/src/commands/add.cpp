@@ -42,7 +42,8 @@ cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, ports::Registry& registry,
     if (*state == lock::FileState::Modified) {
       auto bytes = registry.file(file.component, file.file);
       if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
-      if (holds_exactly(fs, file.dest, *bytes)) state = lock::FileState::Unchanged;
+      state = lock->classify(fs, file.dest, current_dir, *bytes);
+      if (!state) return cli::fail(std::move(state).error());
     }
     plan.push_back({cli::path_text(file.dest), plan_status(*state, options.force)});
   }

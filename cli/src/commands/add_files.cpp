@@ -43,9 +43,9 @@ cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::
   if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
 
   if (!options.force) {
-    auto state = lock.classify(fs, file.dest, current_dir);
+    auto state = lock.classify(fs, file.dest, current_dir, *bytes);
     if (!state) return cli::fail(std::move(state).error());
-    if (*state == lock::FileState::Modified && !holds_exactly(fs, file.dest, *bytes)) {
+    if (*state == lock::FileState::Modified) {
       // Edited since the tool wrote it (or never written by the tool): only the user may replace it.
       if (!options.interactive) return std::optional<std::string>();
       auto decision = prompt.decide(file.dest);
@@ -112,11 +112,6 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
     }
   }
   return planned;
-}
-
-bool holds_exactly(ports::FileSystem& fs, const ports::Path& dest, std::string_view bytes) {
-  auto found = fs.read(dest);
-  return found && *found == bytes;
 }
 
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,

@@ -102,10 +102,6 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const std::optional<std::string>& path,
                                                     const ports::Path& current_dir);
 
-// Whether the destination already holds exactly these bytes: then it is the tool's own copy,
-// whatever the lock says (a run that ended before it could record it, say).
-bool holds_exactly(ports::FileSystem& fs, const ports::Path& dest, std::string_view bytes);
-
 struct CopyOptions {
   std::optional<cli::Format> format = std::nullopt;
   std::optional<std::string> path = std::nullopt;
