@@ -15,6 +15,14 @@
 namespace commands::add {
 namespace {
 
+// What the command plans in /app for the built-in components, with --path if given.
+std::vector<PlannedFile> planned_in_app(ports::FileSystem& fs, const Resolved& resolved,
+                                        const std::optional<std::string>& path = std::nullopt) {
+  auto planned = planned_files(fs, add_support::builtin_index(), resolved, std::nullopt, path, "/app");
+  EXPECT_TRUE(planned.ok());
+  return planned ? std::move(*planned) : std::vector<PlannedFile>{};
+}
+
 const std::string& kDefaultConfig = fakes::kDefaultInitFile;
 
 // A tessaril.json whose styles object is the given JSON.
@@ -187,11 +195,12 @@ class AddCopy : public testing::Test {
   void SetUp() override { fs.add_file("/app/tessaril.json", kDefaultConfig); }
 
   // As the command does it: the lock is read first.
-  cli::Result<void> copy(const Resolved& resolved, CopyOptions options = {}) {
+  cli::Result<void> copy(const Resolved& resolved, CopyOptions options = {},
+                         const std::optional<std::string>& path = std::nullopt) {
     auto lock = lock::Lock::read_to_update(fs, "/app/tessaril.lock");
     if (!lock) return cli::fail(std::move(lock).error());
-    return copy_styled_surface(fs, *registry, prompt, interrupts, add_support::builtin_index(), resolved,
-                               "/app", std::move(*lock), options);
+    return copy_styled_surface(fs, *registry, prompt, interrupts, planned_in_app(fs, resolved, path),
+                               resolved, "/app", std::move(*lock), options);
   }
   std::string registry_file(std::string_view component, std::string_view file) {
     return *embedded.file(component, file);
@@ -275,7 +284,7 @@ TEST(AddCopyEdited, KeptUnlessForcedOrTheUserSaysOverwrite) {
     fs.add_file("/app/components/button.tsx", "mine");
     fakes::ScriptedPrompt prompt(c.answers);
     fakes::ScriptedInterrupts interrupts;
-    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, interrupts, add_support::builtin_index(),
+    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, interrupts, planned_in_app(fs, {"button"}),
                                     {"button"}, "/app", lock::Lock{},
                                     {.force = c.force, .interactive = c.interactive})
                     .ok());
@@ -321,7 +330,7 @@ TEST_F(AddCopy, EverySpellingOfADestinationIsOneEntry) {
 
   for (const char* path : {"src/styles/tessaril", "./src/styles/tessaril/", "src//styles/./tessaril",
                            "/app/src/styles/tessaril"}) {
-    ASSERT_TRUE(copy({"button"}, {.path = path}).ok()) << path;
+    ASSERT_TRUE(copy({"button"}, {}, path).ok()) << path;
     EXPECT_TRUE(prompt.questions().empty());
     EXPECT_EQ(fs.file("/app/tessaril.lock"), button_lock().to_bytes()) << path;
   }
@@ -333,7 +342,7 @@ TEST_F(AddCopy, NothingPlannedLeavesTheLockAlone) {
     fakes::MemoryFs bare("/app");
     if (styles) bare.add_file("/app/tessaril.json", config_with_styles(styles));
     bare.add_file("/app/tessaril.lock", "{}");
-    ASSERT_TRUE(copy_styled_surface(bare, embedded, prompt, interrupts, add_support::builtin_index(),
+    ASSERT_TRUE(copy_styled_surface(bare, embedded, prompt, interrupts, planned_in_app(bare, {"button"}),
                                     {"button"}, "/app", lock::Lock{}, {})
                     .ok());
     EXPECT_TRUE(bare.writes().empty());
@@ -453,7 +462,7 @@ TEST(AddCopyEndedEarly, WhatWasCopiedIsRecordedFirst) {
                                                : embedded;
     ports::Prompt& prompt = interrupted ? static_cast<ports::Prompt&>(*interrupted) : answers;
 
-    auto copied = copy_styled_surface(fs, registry, prompt, interrupts, add_support::builtin_index(),
+    auto copied = copy_styled_surface(fs, registry, prompt, interrupts, planned_in_app(fs, {"button"}),
                                       {"button"}, "/app", old, {.interactive = true});
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), c.error);

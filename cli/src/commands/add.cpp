@@ -92,7 +92,12 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   // nothing: its copy step reports why, after the report and the installation.
   auto planned = files_to_copy(fs, *index, *resolved, options, *current_dir);
   if (!planned && options.dry_run) return cli::fail(std::move(planned).error());
-  const std::vector<PlannedFile> copied = planned ? std::move(*planned) : std::vector<PlannedFile>{};
+  std::vector<PlannedFile> copied;
+  std::optional<cli::CliError> unplanned;
+  if (planned)
+    copied = std::move(*planned);
+  else
+    unplanned = std::move(planned).error();
   const std::vector<std::string> needed = packages(*index, *resolved, copied);
   std::optional<Plan> plan;
   if (options.dry_run) {
@@ -121,8 +126,9 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   if (options.no_styles) return {};
 
   const cli::Format format = effective_format(fs, options.format, *current_dir);
-  const CopyOptions copy{options.format, options.path, options.force, interactive};
-  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, *index, *resolved,
+  if (unplanned) return cli::fail(std::move(*unplanned));
+  const CopyOptions copy{options.force, interactive};
+  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, copied, *resolved,
                                             *current_dir, std::move(locked->lock), copy);
       !copied_all)
     return copied_all;

@@ -115,12 +115,10 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
 }
 
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
-                                      ports::Interrupts& interrupts, const registry::RegistryIndex& index,
+                                      ports::Interrupts& interrupts, const std::vector<PlannedFile>& planned,
                                       const Resolved& resolved, const ports::Path& current_dir,
                                       lock::Lock lock, const CopyOptions& options) {
-  auto planned = planned_files(fs, index, resolved, options.format, options.path, current_dir);
-  if (!planned) return cli::fail(std::move(planned).error());
-  if (planned->empty()) return {};
+  if (planned.empty()) return {};
 
   const ports::Path lock_path = current_dir / lock::kLockFile;
   const ports::HeldInterrupts held(interrupts);
@@ -132,7 +130,7 @@ cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& re
     if (copied_any) (void)fs.write(lock_path, lock.to_bytes());
     return cli::fail(std::move(error));
   };
-  for (const PlannedFile& file : *planned) {
+  for (const PlannedFile& file : planned) {
     auto copied = copy_file(fs, registry, prompt, lock, file, current_dir, options);
     if (!copied) return record_and_fail(std::move(copied).error());
     if (*copied) {

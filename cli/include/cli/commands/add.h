@@ -103,19 +103,18 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const ports::Path& current_dir);
 
 struct CopyOptions {
-  std::optional<cli::Format> format = std::nullopt;
-  std::optional<std::string> path = std::nullopt;
   bool force = false;
   bool interactive = false;
 };
 
-// Copies the planned files, keeping files the user edited unless forced or agreed on a
-// terminal, and writes `lock` (as read from tessaril.lock in the current folder) back with
-// them. Interrupts are held meanwhile: a failure, or an interrupt noted by the end of a file,
-// ends the copying, and the lock is written with the files copied so far before the error
-// returns or the interrupt ends the process.
+// Copies the planned files (of planned_files), keeping files the user edited unless forced or
+// agreed on a terminal, and writes `lock` (as read from tessaril.lock in the current folder)
+// back with them and the resolved components. Nothing planned leaves the lock alone.
+// Interrupts are held meanwhile: a failure, or an interrupt noted by the end of a file, ends
+// the copying, and the lock is written with the files copied so far before the error returns
+// or the interrupt ends the process.
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
-                                      ports::Interrupts& interrupts, const registry::RegistryIndex& index,
+                                      ports::Interrupts& interrupts, const std::vector<PlannedFile>& planned,
                                       const Resolved& resolved, const ports::Path& current_dir,
                                       lock::Lock lock, const CopyOptions& options);
 
