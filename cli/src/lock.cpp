@@ -68,20 +68,29 @@ std::string key(const ports::Path& path, const ports::Path& project) {
   return key_of_text(cli::path_text(path), cli::path_text(project));
 }
 
-cli::Result<Lock> Lock::read(ports::FileSystem& fs, const ports::Path& path) {
+namespace {
+
+// The file's bytes, or nothing when there is no file; any other failure is CliError::Io.
+cli::Result<std::optional<std::string>> read_if_present(ports::FileSystem& fs, const ports::Path& path) {
   auto bytes = fs.read(path);
-  if (bytes) return parse(*bytes);
-  if (bytes.error().is_not_found()) return Lock{};
+  if (bytes) return std::optional<std::string>(std::move(*bytes));
+  if (bytes.error().is_not_found()) return std::optional<std::string>();
   return cli::fail(cli::CliError::io(std::move(bytes).error()));
 }
 
+}  // namespace
+
+cli::Result<Lock> Lock::read(ports::FileSystem& fs, const ports::Path& path) {
+  auto bytes = read_if_present(fs, path);
+  if (!bytes) return cli::fail(std::move(bytes).error());
+  return *bytes ? parse(**bytes) : Lock{};
+}
+
 cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path& path) {
-  auto bytes = fs.read(path);
-  if (!bytes) {
-    if (bytes.error().is_not_found()) return Lock{};
-    return cli::fail(cli::CliError::io(std::move(bytes).error()));
-  }
-  auto read = read_record(*bytes);
+  auto bytes = read_if_present(fs, path);
+  if (!bytes) return cli::fail(std::move(bytes).error());
+  if (!*bytes) return Lock{};
+  auto read = read_record(**bytes);
   if (!read) {
     return cli::fail(cli::CliError::config_invalid(cli::path_text(path.filename()) +
                                                    " is not a valid lock file: " + read.error().text() +

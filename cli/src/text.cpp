@@ -102,7 +102,7 @@ bool holds_control_character(std::string_view text) {
 
 std::string shown_on_terminal(std::string_view text) {
   // The escaping reads UTF-8; bytes that are not become U+FFFD, as in every path shown.
-  const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
+  const std::string valid = utf8_lossy(text);
   return holds_control_character(valid) ? json::escape_debug(valid) : valid;
 }
 
