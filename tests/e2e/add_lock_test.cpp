@@ -54,18 +54,6 @@ const std::string kButtonInstalled =
     "button     0.1.0    yes\n"
     "switch     0.1.0    -\n";
 
-// A project as init makes it.
-void make_project(const fs::path& folder) {
-  fs::create_directories(folder);
-  for (const auto& [name, text] : {std::pair<std::string, std::string>{"package.json", "{}"},
-                                   {"tessaril.json", fakes::kDefaultInitFile}}) {
-    const int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(fd);
-  }
-}
-
 lock::Lock lock_in(const fakes::TempDir& project) {
   return lock::Lock::parse(fs::exists(project / "tessaril.lock") ? project.read("tessaril.lock") : "");
 }
@@ -110,17 +98,12 @@ std::size_t count(const std::string& text, const std::string& part) {
 // for what the harness cannot set up: signals and limits. Standard input is not a terminal.
 fakes::ForkedRun add_after(const fs::path& folder, const std::vector<std::string>& args,
                            const std::function<bool()>& prepare) {
-  return fakes::run_forked([&] {
+  std::vector<std::string> all = {"add"};
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back("--styles-only");
+  return e2e::run_prepared(folder, std::move(all), [&] {
     const int none = ::open("/dev/null", O_RDONLY);
-    if (none < 0 || ::dup2(none, STDIN_FILENO) < 0 || !prepare() || ::chdir(folder.c_str()) != 0) return 125;
-    std::vector<std::string> texts = {TESSARIL_EXE, "add"};
-    texts.insert(texts.end(), args.begin(), args.end());
-    texts.push_back("--styles-only");
-    std::vector<char*> argv;
-    for (std::string& t : texts) argv.push_back(t.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    return 126;
+    return none >= 0 && ::dup2(none, STDIN_FILENO) >= 0 && prepare();
   });
 }
 
@@ -230,7 +213,7 @@ TEST_F(AddEndedEarly, ASecondRunRefreshesEveryCopyWithoutAsking) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fakes::TempDir project;
-    make_project(project.path());
+    e2e::write_project(project);
     if (c.edited) project.write("components/button.contract.json", "mine");
     c.fail(project);
     const std::vector<CopiedFile> recorded(kButtonFiles.begin(), kButtonFiles.begin() + c.recorded);
@@ -275,7 +258,7 @@ TEST(AddAtTheSameTime, BothComponentsStayOnRecord) {
   for (int pair = 0; pair < 20; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     fakes::TempDir project;
-    make_project(project.path());
+    e2e::write_project(project);
     const pid_t button = start_add(project.path(), "button");
     const pid_t toggle = start_add(project.path(), "switch");
     ASSERT_GT(button, 0);
@@ -292,7 +275,7 @@ TEST(AddAtTheSameTime, BothComponentsStayOnRecord) {
 
 class AddLockKeys : public e2e::TempDirTest {
  protected:
-  void SetUp() override { make_project(folder.path()); }
+  void SetUp() override { e2e::write_project(folder); }
 };
 
 TEST_F(AddLockKeys, EverySpellingOfAFileFindsItsOneEntry) {

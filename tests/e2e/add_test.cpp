@@ -62,8 +62,7 @@ std::string button_lock(const std::string& tsx = built_in_file("button", "button
 class Add : public e2e::TempDirTest {
  protected:
   void SetUp() override {
-    folder.write("package.json", "{}");
-    folder.write("tessaril.json", fakes::kDefaultInitFile);
+    e2e::write_project(folder);
     npm_exits_with(0);
   }
 

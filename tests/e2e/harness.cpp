@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "cli/ports/fd.h"
+#include "fakes/init_file.h"
 #include "fakes/sigpipe.h"
 
 namespace e2e {
@@ -277,6 +278,24 @@ Outcome run(const Invocation& inv) {
 Outcome TempDirTest::run(Invocation invocation) const {
   if (invocation.dir.empty()) invocation.dir = folder.path();
   return e2e::run(invocation);
+}
+
+void write_project(const fakes::TempDir& folder) {
+  folder.write("package.json", "{}");
+  folder.write("tessaril.json", fakes::kDefaultInitFile);
+}
+
+fakes::ForkedRun run_prepared(const std::filesystem::path& folder, std::vector<std::string> args,
+                              const std::function<bool()>& prepare, const std::filesystem::path& exe) {
+  return fakes::run_forked([&] {
+    if (!prepare() || ::chdir(folder.c_str()) != 0) return 125;
+    ::alarm(20);
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    return 126;
+  });
 }
 
 }  // namespace e2e

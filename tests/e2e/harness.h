@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "fakes/forked.h"
 #include "fakes/temp_dir.h"
 
 namespace e2e {
@@ -55,6 +57,17 @@ std::string source_file(const std::string& relative);
 
 // Runs tessaril once and waits for it (at most ten seconds, then it is killed).
 Outcome run(const Invocation& invocation);
+
+// A project as `init --yes` leaves it: a package.json and the default tessaril.json.
+void write_project(const fakes::TempDir& folder);
+
+// Runs the tool at `exe` (the built tessaril unless a copy is named) with the arguments in the
+// folder, from a forked child that first applies `prepare`, for what `run` cannot set up:
+// limits, identity, signals. The child keeps this process's environment and standard input; an
+// alarm ends a run that would wait for ever.
+fakes::ForkedRun run_prepared(const std::filesystem::path& folder, std::vector<std::string> args,
+                              const std::function<bool()>& prepare,
+                              const std::filesystem::path& exe = TESSARIL_EXE);
 
 // A fixture with a fresh folder, which is also where `run` works unless told otherwise.
 class TempDirTest : public testing::Test {

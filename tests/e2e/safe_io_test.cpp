@@ -32,35 +32,12 @@ int outcome_of(const fakes::ForkedRun& run) {
   return -1000;
 }
 
-// Runs the tool at `exe` with the arguments in the folder, from a forked child that first
-// applies `prepare`, for what the harness cannot set up: limits, identity, signals. An alarm
-// ends a run that would wait for ever.
-fakes::ForkedRun run_prepared(
-    const fs::path& exe, const fs::path& folder, std::vector<std::string> args,
-    const std::function<bool()>& prepare = [] { return true; }) {
-  return fakes::run_forked([&] {
-    if (!prepare() || ::chdir(folder.c_str()) != 0) return 125;
-    ::alarm(20);
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    return 126;
-  });
-}
-
 // A registry of one component, chip, with one stylesheet and no package to install.
 constexpr std::string_view kChipIndex =
     R"({"version": "1", "components": {"chip": {"version": "2.0.0", "styles": {"formats": {"css": ["chip.css"]}}}}})";
 constexpr std::string_view kChip = ".chip { color: red; }\n";
 
 std::string real_path_text(const fs::path& path) { return fs::canonical(path).string(); }
-
-// A project that init made, where add copies without asking.
-void make_project(const fakes::TempDir& project) {
-  project.write("package.json", "{}");
-  project.write("tessaril.json", fakes::kDefaultInitFile);
-}
 
 TEST(LocalRegistry, ReadsOnlyRegularFilesInsideItsFolder) {
   const std::string outside =
@@ -125,7 +102,7 @@ TEST(LocalRegistry, ReadsOnlyRegularFilesInsideItsFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fakes::TempDir project, place;
-    make_project(project);
+    e2e::write_project(project);
     place.write("registry/registry.json", kChipIndex);
     fs::create_directories(place / "registry/components/chip");
     place.write("private/secret.css", "secret\n");
@@ -193,7 +170,7 @@ TEST(ProjectFiles, OnlyRegularFilesUpToTenMebibytesAreRead) {
         if (arg == "{registry}") arg = (project / "registry").string();
       }
 
-      const fakes::ForkedRun run = run_prepared(TESSARIL_EXE, project.path(), args, [] {
+      const fakes::ForkedRun run = e2e::run_prepared(project.path(), args, [] {
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer reserves far more address space than this
         const rlimit memory = {rlim_t{256} << 20, rlim_t{256} << 20};
         return ::setrlimit(RLIMIT_AS, &memory) == 0;
@@ -272,8 +249,9 @@ TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) 
       ASSERT_EQ(::chown((shared / "project/tessaril.json").c_str(), *c.project_owner, *c.project_owner), 0);
     }
 
-    const fakes::ForkedRun run = run_prepared(shared / "tessaril", shared / "project", {"tokens"},
-                                              [&] { return !c.as_nobody || fakes::become_nobody(); });
+    const fakes::ForkedRun run = e2e::run_prepared(
+        shared / "project", {"tokens"}, [&] { return !c.as_nobody || fakes::become_nobody(); },
+        shared / "tessaril");
     EXPECT_EQ(outcome_of(run), 0) << run.err;
     // Where the token stylesheet went, and what changed besides.
     const std::string tokens = e2e::source_file("tests/e2e/expected/tokens.css");
@@ -339,7 +317,7 @@ TEST(Signals, EveryEndingSignalRemovesThePendingTemporary) {
     fakes::TempDir folder;
     folder.write("theme.css", "old");
     const fakes::ForkedRun run =
-        run_prepared(TESSARIL_EXE, folder.path(), {"theme", "--brand", "#236ce1", "--out", "theme.css"}, [&] {
+        e2e::run_prepared(folder.path(), {"theme", "--brand", "#236ce1", "--out", "theme.css"}, [&] {
           // No core file in the folder from the signals that would dump one.
           const rlimit no_core = {0, 0};
           ::signal(ending, SIG_DFL);

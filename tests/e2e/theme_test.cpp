@@ -103,16 +103,10 @@ TEST_F(Theme, AFileTheSystemRefusesGivesItsError) {
   EXPECT_EQ(o.err, "tessaril: Input/output error (os error 5)\n");
 }
 
-// Runs `theme` writing theme.css in the folder from a forked child that first applies
-// `prepare`, for what the harness cannot set up: limits, identity, signals.
+// Runs `theme` writing theme.css in the folder after `prepare` (see run_prepared).
 fakes::ForkedRun run_theme_after(const std::filesystem::path& folder, const std::function<bool()>& prepare,
                                  const std::filesystem::path& exe = TESSARIL_EXE) {
-  return fakes::run_forked([&] {
-    if (!prepare() || ::chdir(folder.c_str()) != 0) return 125;
-    const char* argv[] = {exe.c_str(), "theme", "--brand", "#236ce1", "--out", "theme.css", nullptr};
-    ::execv(argv[0], const_cast<char**>(argv));
-    return 126;
-  });
+  return e2e::run_prepared(folder, {"theme", "--brand", "#236ce1", "--out", "theme.css"}, prepare, exe);
 }
 
 TEST_F(Theme, ARunOverTheFileSizeLimitKeepsTheOldFile) {
