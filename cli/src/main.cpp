@@ -48,8 +48,10 @@ cli::Result<void> run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe must surface as a write error (exit 4), not kill the process.
+  // A closed pipe, or output over the file size limit (ulimit -f), must surface as a write error
+  // (exit 4), not kill the process.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   auto outcome = cli::exceptions_as_invariants([&] { return run(argc, argv); });
   if (outcome) return 0;
   const cli::CliError& error = outcome.error();

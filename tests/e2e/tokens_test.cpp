@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -127,6 +132,18 @@ TEST_F(Tokens, AClosedStandardOutputIsAnIoError) {
   const e2e::Outcome o = run({.args = {"tokens"}, .stdout_closed = true});
   EXPECT_EQ(o.status, 4);
   EXPECT_EQ(o.err, "tessaril: Broken pipe (os error 32)\n");
+}
+
+TEST_F(Tokens, StandardOutputOverTheFileSizeLimitIsAnIoError) {
+  // `tokens > file` under `ulimit -f`: the run writes nothing else, and must not die of SIGXFSZ.
+  const fakes::ForkedRun run = e2e::run_prepared(folder.path(), {"tokens"}, [&] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const int file = ::open((folder / "tokens.css").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const rlimit cap = {100, 100};
+    return file >= 0 && ::dup2(file, STDOUT_FILENO) >= 0 && ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
+  });
+  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 4) << run.wait_status;
+  EXPECT_EQ(run.err, "tessaril: File too large (os error 27)\n");
 }
 
 // The copied component stylesheets use only custom properties that the token output or the

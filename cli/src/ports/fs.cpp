@@ -273,8 +273,6 @@ IoError over_read_limit(const Path& path) {
   return IoError::other(cli::path_text(path) + " is larger than " + std::to_string(kReadLimit) + " bytes");
 }
 
-OsFs::OsFs() { signals::install(); }
-
 IoResult<Path> OsFs::current_dir() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
   if (!cwd) return fail(last_os_error());
@@ -337,6 +335,10 @@ IoResult<Path> OsFs::real_path(const Path& path) {
 }
 
 IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
+  if (!readied_) {
+    signals::install();
+    readied_ = true;
+  }
   // A name that ends in a separator names no file; the system's own open says why.
   if (path.filename().empty()) return write_in_place(path, bytes);
   // Opened without truncating, so that a file this process may not write is refused with the

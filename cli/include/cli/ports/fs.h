@@ -71,16 +71,16 @@ cli::IoError over_read_limit(const Path& path);
 // and devices are written in place; a new file is made through a temporary file where the
 // folder allows it.
 //
-// Constructing one readies the process for that: SIGXFSZ is ignored, so a write over the file
+// Its first write readies the process for that: SIGXFSZ is ignored, so a write over the file
 // size limit fails like any other, and every signal that would end the process removes a pending
-// temporary file first. A signal the process ignores stays ignored.
+// temporary file first. A signal the process ignores stays ignored. A run that writes nothing
+// (list, a dry run) does not pay for it.
 //
 // A file that is the process's own standard output or error (`--out /dev/stdout` in a script
 // whose output is appended to a log) is written through that stream, as the shell opened it:
 // replacing it would send the shell's later output to a deleted file.
 class OsFs final : public FileSystem {
  public:
-  OsFs();
   cli::IoResult<Path> current_dir() override;
   cli::IoResult<void> create_dir_all(const Path& path) override;
   cli::IoResult<std::string> read(const Path& path) override;
@@ -90,6 +90,9 @@ class OsFs final : public FileSystem {
   bool exists(const Path& path) override;
   // An exclusive flock on the folder opened for reading; the system lets it go with the process.
   cli::IoResult<std::unique_ptr<Turn>> take_turn(const Path& folder) override;
+
+ private:
+  bool readied_ = false;
 };
 
 }  // namespace ports
