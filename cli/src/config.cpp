@@ -45,18 +45,40 @@ json::Result<Config> read_record(std::string_view bytes) { return json::parse<Co
 cli::Result<Config> Config::parse(std::string_view bytes) {
   auto config = read_record(bytes);
   if (!config) return cli::fail(cli::CliError::config_invalid(config.error().text()));
+  // JSON may hold a NUL byte that no path can: the system would take the path as cut short there.
+  const std::pair<std::string_view, const std::string*> paths[] = {{"styles.path", &config->styles.path},
+                                                                   {"tokens.path", &config->tokens.path}};
+  for (const auto& [field, path] : paths) {
+    if (path->find('\0') != std::string::npos)
+      return cli::fail(
+          cli::CliError::config_invalid("the path in `" + std::string(field) + "` holds a NUL byte"));
+  }
   return std::move(*config);
 }
+
+namespace {
+
+// The current folder's file counts whoever owns it, and is read whatever it is.
+cli::IoResult<ports::OwnedFile> read_config_file(ports::FileSystem& fs, const ports::Path& path,
+                                                 bool current_folder) {
+  if (!current_folder) return fs.read_owned(path);
+  auto bytes = fs.read(path);
+  if (!bytes) return cli::fail(std::move(bytes).error());
+  return ports::OwnedFile{std::move(*bytes), ports::Owner::Runner};
+}
+
+}  // namespace
 
 cli::Result<std::optional<Config>> try_resolve(ports::FileSystem& fs, const ports::Path& start) {
   ports::Path folder = start;
   while (true) {
-    auto file = fs.read_owned(folder / "tessaril.json");
-    if (!file && !file.error().is_not_found()) return cli::fail(cli::CliError::io(std::move(file).error()));
+    const ports::Path path = folder / "tessaril.json";
     // Above the current folder, a file that another user left in a shared folder (/tmp, a
-    // shared mount) must not decide where the tool writes, as git will not take a repository
-    // it finds there.
-    if (file && (folder == start || file->owner != ports::Owner::Other)) {
+    // shared mount) must neither decide where the tool writes, as git will not take a repository
+    // it finds there, nor stop the run by being something that cannot be read.
+    auto file = read_config_file(fs, path, folder == start);
+    if (!file && !file.error().is_not_found()) return cli::fail(cli::CliError::io(std::move(file).error()));
+    if (file && file->owner != ports::Owner::Other) {
       auto config = Config::parse(file->bytes);
       if (!config) return cli::fail(std::move(config).error());
       return std::optional<Config>(std::move(*config));

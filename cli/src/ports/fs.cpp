@@ -1,6 +1,7 @@
 #include "cli/ports/fs.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cli/ports/fd.h"
 #include "cli/ports/signals.h"
@@ -28,6 +32,115 @@ using cli::last_os_error;
 
 // The kernel's own limit on links followed while resolving one path.
 constexpr int kMaxLinkDepth = 40;
+
+using Between = std::function<void(Step)>;
+
+void at(const Between& between, Step step) {
+  if (between) between(step);
+}
+
+// The error of a write whose destination changed under it: another process put something else
+// under the name after it was looked at.
+IoError changed_meanwhile(const Path& path) {
+  return IoError::other(cli::path_text(path) + " changed while it was being written; it was left as it is");
+}
+
+IoError link_not_followed(const Path& path) {
+  return IoError::other(cli::path_text(path) +
+                        " leads through a link of another user in a shared sticky folder, which is not "
+                        "followed");
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Where a write lands: a name in a folder held open, and what the name held when looked at.
+struct Destination {
+  Path shown;  // the path the write was given, for messages
+  UniqueFd folder;
+  std::string name;
+  std::optional<struct stat> found;  // none: nothing there
+};
+
+IoResult<UniqueFd> open_folder(int from, const Path& folder) {
+  UniqueFd fd(::openat(from, folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return fail(last_os_error());
+  return fd;
+}
+
+IoResult<std::string> read_link_at(int folder, const std::string& name) {
+  std::string target(256, '\0');
+  while (true) {
+    const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    if (n < 0) return fail(last_os_error());
+    if (static_cast<std::size_t>(n) < target.size()) {
+      target.resize(static_cast<std::size_t>(n));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+// The kernel's protected_symlinks rule: in a sticky folder that others may write, only a link of
+// the follower's own or of the folder's owner is followed. The tool follows links itself, so it
+// keeps the rule whether or not the kernel is set to.
+bool may_follow(int folder, const struct stat& link) {
+  struct stat dir;
+  if (::fstat(folder, &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & (S_IWGRP | S_IWOTH));
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+}
+
+// A name that can only be a folder.
+bool names_a_folder(const std::string& name) { return name.empty() || name == "." || name == ".."; }
+
+// Follows the links at path to the final name, which need not exist yet, and holds its folder.
+IoResult<Destination> find_destination(const Path& path) {
+  auto folder = open_folder(AT_FDCWD, path.parent_path());
+  if (!folder) return fail(std::move(folder).error());
+  Destination d{path, std::move(*folder), path.filename().native(), std::nullopt};
+  for (int depth = 0;; ++depth) {
+    struct stat st;
+    if (::fstatat(d.folder.get(), d.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return d;
+      return fail(last_os_error());
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      d.found = st;
+      return d;
+    }
+    if (depth == kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
+    if (!may_follow(d.folder.get(), st)) return fail(link_not_followed(path));
+    auto target = read_link_at(d.folder.get(), d.name);
+    if (!target) return fail(std::move(target).error());
+    const Path next(*target);
+    if (names_a_folder(next.filename().native())) return fail(IoError::from_errno(EISDIR));
+    if (next.has_parent_path()) {
+      auto parent = open_folder(next.is_absolute() ? AT_FDCWD : d.folder.get(), next.parent_path());
+      if (!parent) return fail(std::move(parent).error());
+      d.folder = std::move(*parent);
+    }
+    d.name = next.filename().native();
+  }
+}
+
+// The file found at the destination, opened for writing without truncating, so that a file this
+// process may not write is refused with the system's own error before anything changes. Write
+// access only: a reader of its own would keep a pipe open and take its bytes.
+IoResult<UniqueFd> open_checked(const Destination& d) {
+  UniqueFd fd(::openat(d.folder.get(), d.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) {
+    // Now a link, or gone.
+    if (errno == ELOOP || errno == ENOENT) return fail(changed_meanwhile(d.shown));
+    return fail(last_os_error());
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
+  if (!same_file(st, *d.found)) return fail(changed_meanwhile(d.shown));
+  return fd;
+}
+
 constexpr int kTemporaryNameTries = 64;
 // Room for the temporary file's prefix and suffix within the 255-byte name limit.
 constexpr std::size_t kMaxNameInTemporary = 200;
@@ -44,36 +157,39 @@ std::string random_suffix() {
   return suffix;
 }
 
-// A new, empty file beside a target, created as a new file would be (0666 less the umask, the
-// folder's default group and access list). It is removed again unless renamed over the target,
+// A new, empty file beside the destination, created as a new file would be (0666 less the umask,
+// the folder's default group and access list). It is removed again unless renamed into place,
 // also when an ending signal stops the run first.
 class PendingTemporary {
  public:
-  PendingTemporary() = default;
+  explicit PendingTemporary(const Destination& d) : d_(d) {}
   ~PendingTemporary() {
-    if (!fd_.valid() && path_.empty()) return;
+    if (name_.empty()) return;
     fd_.reset();
     signals::Held held;
-    ::unlink(path_.c_str());
+    ::unlinkat(d_.folder.get(), name_.c_str(), 0);
     signals::forget_temporary();
   }
   PendingTemporary(const PendingTemporary&) = delete;
   PendingTemporary& operator=(const PendingTemporary&) = delete;
 
-  IoResult<void> create_beside(const Path& target) {
-    const std::string name = target.filename().native().substr(0, kMaxNameInTemporary);
+  IoResult<void> create() {
+    const std::string name = d_.name.substr(0, kMaxNameInTemporary);
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-      Path candidate = target.parent_path() / ("." + name + ".tmp-" + random_suffix());
+      std::string candidate = "." + name + ".tmp-" + random_suffix();
       signals::Held held;
-      if (!signals::remember_temporary(candidate)) return fail(IoError::from_errno(ENAMETOOLONG));
-      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (!signals::remember_temporary(d_.folder.get(), candidate))
+        return fail(IoError::from_errno(ENAMETOOLONG));
+      // Exclusive, so never through a link put under the name.
+      const int fd = ::openat(d_.folder.get(), candidate.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         signals::forget_temporary();
         if (errno == EEXIST) continue;
         return fail(last_os_error());
       }
       fd_.reset(fd);
-      path_ = std::move(candidate);
+      name_ = std::move(candidate);
       return {};
     }
     return fail(IoError::from_errno(EEXIST));
@@ -97,47 +213,33 @@ class PendingTemporary {
     return fd_.close();
   }
 
-  IoResult<void> rename_over(const Path& target) {
+  // Over the file found at the destination, or where nothing was found, only as long as nothing
+  // is there still. The error is the system's, or a changed destination's.
+  IoResult<void> rename_into_place() {
     signals::Held held;
-    if (::rename(path_.c_str(), target.c_str()) != 0) return fail(last_os_error());
+    const int folder = d_.folder.get();
+    if (d_.found) {
+      // Last look before the rename: the name must still be the very file checked. A name
+      // changed after this look can only be one that the changer could change anyway: the rename
+      // replaces the name in the held folder and follows nothing.
+      struct stat now;
+      if (::fstatat(folder, d_.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(now, *d_.found))
+        return fail(changed_meanwhile(d_.shown));
+      if (::renameat(folder, name_.c_str(), folder, d_.name.c_str()) != 0) return fail(last_os_error());
+    } else if (::renameat2(folder, name_.c_str(), folder, d_.name.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) return fail(changed_meanwhile(d_.shown));
+      return fail(last_os_error());
+    }
     signals::forget_temporary();
-    path_.clear();
+    name_.clear();
     return {};
   }
 
  private:
-  Path path_;
+  const Destination& d_;
+  std::string name_;
   UniqueFd fd_;
 };
-
-IoResult<std::string> read_link(const Path& link) {
-  std::string target(256, '\0');
-  while (true) {
-    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
-    if (n < 0) return fail(last_os_error());
-    if (static_cast<std::size_t>(n) < target.size()) {
-      target.resize(static_cast<std::size_t>(n));
-      return target;
-    }
-    target.resize(target.size() * 2);
-  }
-}
-
-// The path that a chain of symbolic links finally names; it need not exist yet.
-IoResult<Path> final_target(Path path) {
-  for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return path;
-      return fail(last_os_error());
-    }
-    if (!S_ISLNK(st.st_mode)) return path;
-    auto target = read_link(path);
-    if (!target) return fail(std::move(target).error());
-    path = Path(*target).is_absolute() ? Path(*target) : path.parent_path() / *target;
-  }
-  return fail(IoError::from_errno(ELOOP));
-}
 
 // Whether the system ran out of something. Writing in place instead could then only truncate
 // the old file and fail as well, so such an error is the write's own.
@@ -155,20 +257,26 @@ bool out_of_resources(const IoError& error) {
 
 enum class Replaced { yes, no };
 
-// Writes the bytes to a temporary file beside target and renames it over target. Where the
-// result would differ from writing in place (the folder refuses a new name, the replaced file's
-// owner, group or mode cannot be kept, the target cannot be renamed over) nothing is changed and
-// the answer is Replaced::no. A failure to write the bytes is returned with the target as it was.
-IoResult<Replaced> replace_whole(const Path& target, std::string_view bytes, const struct stat* replaced) {
-  PendingTemporary temporary;
-  if (auto made = temporary.create_beside(target); !made) {
+// Writes the bytes to a temporary file beside the destination and renames it into place,
+// closing `existing` just before: some network file systems keep an open file's old name around.
+// Where the result would differ from writing in place (the folder refuses a new name, the
+// replaced file's owner, group or mode cannot be kept, the name cannot be renamed over) nothing
+// is changed and the answer is Replaced::no. A failure to write the bytes, and a destination
+// changed meanwhile, is returned with the destination as it was.
+IoResult<Replaced> replace_whole(const Destination& d, std::string_view bytes, UniqueFd& existing,
+                                 const Between& between) {
+  PendingTemporary temporary(d);
+  if (auto made = temporary.create(); !made) {
     if (out_of_resources(made.error())) return fail(std::move(made).error());
     return Replaced::no;
   }
-  if (replaced && !temporary.take_identity_of(*replaced)) return Replaced::no;
+  if (d.found && !temporary.take_identity_of(*d.found)) return Replaced::no;
   if (auto filled = temporary.fill(bytes); !filled) return fail(std::move(filled).error());
-  if (auto renamed = temporary.rename_over(target); !renamed) {
-    if (out_of_resources(renamed.error())) return fail(std::move(renamed).error());
+  at(between, Step::Filled);
+  existing.reset();
+  if (auto renamed = temporary.rename_into_place(); !renamed) {
+    const IoError& error = renamed.error();
+    if (error.kind() != IoError::Kind::Os || out_of_resources(error)) return fail(std::move(renamed).error());
     return Replaced::no;
   }
   return Replaced::yes;
@@ -194,17 +302,17 @@ bool has_more_than_its_content(int fd, const struct stat& st) {
   return false;
 }
 
-// Whether the regular file st describes, found at path, already holds exactly these bytes: false
-// too when it cannot be read or path no longer leads to it. Regenerating a file usually gives it
-// the bytes it has, and replacing it costs the file system far more than reading it.
-bool holds_exactly(const Path& path, const struct stat& st, std::string_view bytes) {
+// Whether the regular file found at the destination already holds exactly these bytes: false
+// too when it cannot be read or the name no longer leads to it. Regenerating a file usually gives
+// it the bytes it has, and replacing it costs the file system far more than reading it.
+bool holds_exactly(const Destination& d, std::string_view bytes) {
+  const struct stat& st = *d.found;
   if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
   // Without blocking, should something else have taken the name in between (a pipe, say).
-  const UniqueFd reading(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  const UniqueFd reading(
+      ::openat(d.folder.get(), d.name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   struct stat now;
-  if (!reading.valid() || ::fstat(reading.get(), &now) != 0 || now.st_dev != st.st_dev ||
-      now.st_ino != st.st_ino)
-    return false;
+  if (!reading.valid() || ::fstat(reading.get(), &now) != 0 || !same_file(now, st)) return false;
   const int fd = reading.get();
   std::array<char, 65536> chunk;
   std::size_t offset = 0;
@@ -221,30 +329,50 @@ bool holds_exactly(const Path& path, const struct stat& st, std::string_view byt
   return ::pread(fd, &one, 1, static_cast<off_t>(offset)) == 0;
 }
 
-// What the system defines as writing a file: open it, creating or truncating, then write.
-IoResult<void> write_in_place(const Path& path, std::string_view bytes) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
-  if (!fd.valid()) return fail(last_os_error());
-  if (auto written = write_all(fd.get(), bytes); !written) return written;
-  return fd.close();
+// What the system defines as writing a file, on the file checked: truncate it, then write. The
+// file is opened again only when `checked` was closed, and then only if it is still that file.
+IoResult<void> write_in_place(const Destination& d, UniqueFd checked, std::string_view bytes,
+                              const Between& between) {
+  at(between, Step::InPlace);
+  if (!checked.valid()) {
+    auto reopened = open_checked(d);
+    if (!reopened) return fail(std::move(reopened).error());
+    checked = std::move(*reopened);
+  }
+  if (::ftruncate(checked.get(), 0) != 0) return fail(last_os_error());
+  if (auto written = write_all(checked.get(), bytes); !written) return written;
+  return checked.close();
 }
 
-// Nothing at path, or a link to nothing: a new file at the end of the links.
-IoResult<void> create(const Path& path, std::string_view bytes) {
-  if (auto target = final_target(path)) {
-    auto replaced = replace_whole(*target, bytes, nullptr);
-    if (!replaced) return fail(std::move(replaced).error());
-    if (*replaced == Replaced::yes) return {};
+// The system's own answer for a name that can only be a folder (it ends in a separator, or is
+// "." or ".."): open it as a write would.
+IoResult<void> write_folder_name(const Path& path) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!fd.valid()) return fail(last_os_error());
+  return fail(IoError::from_errno(EISDIR));
+}
+
+// Nothing at the destination: a new file, made in the held folder and never through a link.
+IoResult<void> create(const Destination& d, std::string_view bytes, const Between& between) {
+  UniqueFd none;
+  auto replaced = replace_whole(d, bytes, none, between);
+  if (!replaced) return fail(std::move(replaced).error());
+  if (*replaced == Replaced::yes) return {};
+  UniqueFd fd(::openat(d.folder.get(), d.name.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    if (errno == EEXIST) return fail(changed_meanwhile(d.shown));
+    return fail(last_os_error());
   }
-  return write_in_place(path, bytes);
+  if (auto written = write_all(fd.get(), bytes); !written) return written;
+  return fd.close();
 }
 
 // The standard stream (output, then error) open on the file st describes, or -1.
 int standard_stream_on(const struct stat& st) {
   for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
     struct stat open_on;
-    if (::fstat(stream, &open_on) == 0 && open_on.st_dev == st.st_dev && open_on.st_ino == st.st_ino)
-      return stream;
+    if (::fstat(stream, &open_on) == 0 && same_file(open_on, st)) return stream;
   }
   return -1;
 }
@@ -262,6 +390,40 @@ IoResult<void> make_dir(const Path& path) {
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
   return fail(IoError::from_errno(error));
 }
+
+Owner owner_of(const struct stat& st) {
+  return st.st_uid == ::geteuid() ? Owner::Runner : st.st_uid == 0 ? Owner::Root : Owner::Other;
+}
+
+// The whole of a regular file opened for reading without waiting; `path` names it in errors.
+IoResult<std::string> read_opened(const UniqueFd& fd, const struct stat& st, const Path& path) {
+  if (S_ISDIR(st.st_mode)) return fail(IoError::from_errno(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(not_a_regular_file(path));
+  if (static_cast<std::uint64_t>(st.st_size) > kReadLimit) return fail(over_read_limit(path));
+  // The read itself may wait: some file systems (network, FUSE) honour the flag for regular
+  // files too, and would fail it instead.
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(last_os_error());
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
+  std::array<char, 65536> chunk;
+  while (true) {
+    const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(last_os_error());
+    }
+    if (n == 0) break;
+    // A file may grow while it is read, or say it is smaller than it is (/proc, /sys).
+    if (static_cast<std::size_t>(n) > kReadLimit - content.size()) return fail(over_read_limit(path));
+    content.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
+// Opened without waiting: a pipe without a writer, or a device, must not hold up the run before
+// read_opened turns it away.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 }  // namespace
 
@@ -291,41 +453,47 @@ IoResult<void> OsFs::create_dir_all(const Path& path) {
 }
 
 IoResult<std::string> OsFs::read(const Path& path) {
-  auto file = read_owned(path);
-  if (!file) return fail(std::move(file).error());
-  return std::move(file->bytes);
-}
-
-IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
-  // Without waiting: a pipe without a writer, or a device, must not hold up the run before the
-  // check below turns it away.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), kReadFlags));
   if (!fd.valid()) return fail(last_os_error());
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
-  if (S_ISDIR(st.st_mode)) return fail(IoError::from_errno(EISDIR));
-  if (!S_ISREG(st.st_mode)) return fail(not_a_regular_file(path));
-  if (static_cast<std::uint64_t>(st.st_size) > kReadLimit) return fail(over_read_limit(path));
-  // The read itself may wait: some file systems (network, FUSE) honour the flag for regular
-  // files too, and would fail it instead.
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(last_os_error());
-  std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
-  std::array<char, 65536> chunk;
-  while (true) {
-    const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(last_os_error());
-    }
-    if (n == 0) break;
-    // A file may grow while it is read, or say it is smaller than it is (/proc, /sys).
-    if (static_cast<std::size_t>(n) > kReadLimit - content.size()) return fail(over_read_limit(path));
-    content.append(chunk.data(), static_cast<std::size_t>(n));
+  return read_opened(fd, st, path);
+}
+
+IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
+  // The name's own owner first, then the owner of what it leads to, before any check of kind or
+  // size: another user's file says nothing, not even by failing.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return fail(last_os_error());
+  if (owner_of(st) == Owner::Other) return OwnedFile{{}, Owner::Other};
+  UniqueFd fd(::open(path.c_str(), kReadFlags));
+  if (!fd.valid()) return fail(last_os_error());
+  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
+  const Owner owner = owner_of(st);
+  if (owner == Owner::Other) return OwnedFile{{}, owner};
+  auto bytes = read_opened(fd, st, path);
+  if (!bytes) return fail(std::move(bytes).error());
+  return OwnedFile{std::move(*bytes), owner};
+}
+
+IoResult<std::string> OsFs::read_beneath(const Path& folder, const Path& relative) {
+  at(between_, Step::Beneath);
+  auto opened = open_folder(AT_FDCWD, folder);
+  if (!opened) return fail(std::move(opened).error());
+  UniqueFd at_folder = std::move(*opened);
+  std::vector<Path> parts(relative.begin(), relative.end());
+  const Path last = parts.empty() ? Path(".") : parts.back();
+  if (!parts.empty()) parts.pop_back();
+  for (const Path& part : parts) {
+    UniqueFd next(::openat(at_folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.valid()) return fail(last_os_error());
+    at_folder = std::move(next);
   }
-  const Owner owner = st.st_uid == ::geteuid() ? Owner::Runner : st.st_uid == 0 ? Owner::Root : Owner::Other;
-  return OwnedFile{std::move(content), owner};
+  UniqueFd fd(::openat(at_folder.get(), last.c_str(), kReadFlags | O_NOFOLLOW));
+  if (!fd.valid()) return fail(last_os_error());
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
+  return read_opened(fd, st, folder / relative);
 }
 
 IoResult<Path> OsFs::real_path(const Path& path) {
@@ -339,18 +507,17 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
     signals::install();
     readied_ = true;
   }
-  // A name that ends in a separator names no file; the system's own open says why.
-  if (path.filename().empty()) return write_in_place(path, bytes);
-  // Opened without truncating, so that a file this process may not write is refused with the
-  // system's own error before anything changes. Write access only: a reader of its own would keep
-  // a pipe open and take its bytes.
-  UniqueFd existing(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  if (!existing.valid()) {
-    if (errno == ENOENT) return create(path, bytes);
-    return fail(last_os_error());
-  }
-  struct stat st;
-  if (::fstat(existing.get(), &st) != 0) return fail(last_os_error());
+  if (names_a_folder(path.filename().native())) return write_folder_name(path);
+  auto found = find_destination(path);
+  if (!found) return fail(std::move(found).error());
+  const Destination& d = *found;
+  at(between_, Step::Checked);
+  if (!d.found) return create(d, bytes, between_);
+  if (S_ISDIR(d.found->st_mode)) return fail(IoError::from_errno(EISDIR));
+  auto opened = open_checked(d);
+  if (!opened) return fail(std::move(opened).error());
+  UniqueFd existing = std::move(*opened);
+  const struct stat& st = *d.found;
   // Terminals, pipes and devices cannot be replaced, only written.
   if (!S_ISREG(st.st_mode)) {
     if (auto written = write_all(existing.get(), bytes); !written) return written;
@@ -359,24 +526,21 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   // The shell's own log or output file: at the stream's place (the end, for one opened to
   // append), and never replaced, which would leave the shell writing to a deleted file.
   if (const int stream = standard_stream_on(st); stream >= 0) {
-    existing.reset();
-    if (is_open_for_writing(stream)) return write_all(stream, bytes);
-    return write_in_place(path, bytes);
+    if (is_open_for_writing(stream)) {
+      existing.reset();
+      return write_all(stream, bytes);
+    }
+    return write_in_place(d, std::move(existing), bytes, between_);
   }
   // The same bytes: writing them in place would change only the times, so only the times change
   // (tools that compare modification times still see the file as written).
-  if (holds_exactly(path, st, bytes) && ::futimens(existing.get(), nullptr) == 0) return existing.close();
-  const bool replaceable = !has_more_than_its_content(existing.get(), st);
-  // Closed before any rename: some network file systems keep an open file's old name around.
-  existing.reset();
-  if (replaceable) {
-    auto target = final_target(path);
-    if (!target) return fail(std::move(target).error());
-    auto replaced = replace_whole(*target, bytes, &st);
+  if (holds_exactly(d, bytes) && ::futimens(existing.get(), nullptr) == 0) return existing.close();
+  if (!has_more_than_its_content(existing.get(), st)) {
+    auto replaced = replace_whole(d, bytes, existing, between_);
     if (!replaced) return fail(std::move(replaced).error());
     if (*replaced == Replaced::yes) return {};
   }
-  return write_in_place(path, bytes);
+  return write_in_place(d, std::move(existing), bytes, between_);
 }
 
 bool OsFs::exists(const Path& path) {

@@ -1,6 +1,7 @@
 #include "cli/ports/registry.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "cli/invariant.h"
 #include "registry_data.h"
@@ -37,6 +38,11 @@ Path append(Path path, std::string_view name) {
   return path;
 }
 
+// How often a registry file is looked for while its names keep turning into links.
+constexpr int kLooks = 8;
+
+bool became_link(const cli::IoError& error) { return error.os_code() == ELOOP || error.os_code() == ENOTDIR; }
+
 bool lies_inside(const Path& path, const Path& folder) {
   return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
@@ -65,17 +71,21 @@ cli::IoResult<std::string> LocalRegistry::file(std::string_view component, std::
 }
 
 cli::IoResult<std::string> LocalRegistry::read_inside(const std::string& name, const Path& path) {
-  // An empty folder names the current one.
-  auto root = fs_.real_path(folder_.empty() ? Path(".") : folder_);
-  if (!root) return cli::fail(std::move(root).error());
-  auto real = fs_.real_path(path);
-  if (!real) return cli::fail(std::move(real).error());
-  if (!lies_inside(*real, *root)) {
-    return cli::fail(cli::IoError::other("refusing to read '" + name +
-                                         "' from the registry: it leads outside the registry folder"));
+  for (int look = 1;; ++look) {
+    // An empty folder names the current one.
+    auto root = fs_.real_path(folder_.empty() ? Path(".") : folder_);
+    if (!root) return cli::fail(std::move(root).error());
+    auto real = fs_.real_path(path);
+    if (!real) return cli::fail(std::move(real).error());
+    if (!lies_inside(*real, *root)) {
+      return cli::fail(cli::IoError::other("refusing to read '" + name +
+                                           "' from the registry: it leads outside the registry folder"));
+    }
+    // Opened from the registry folder along the resolved path, following no link: a name that
+    // became a link since (the registry changing under the run) is looked at again, not followed.
+    auto read = fs_.read_beneath(*root, real->lexically_relative(*root));
+    if (read || look == kLooks || !became_link(read.error())) return read;
   }
-  // By the resolved path: only a change to the registry made in between could lead elsewhere.
-  return fs_.read(*real);
 }
 
 cli::IoResult<std::string> HttpsRegistry::index() { return get(kIndex); }

@@ -1,5 +1,6 @@
 #include "cli/ports/signals.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 // A signal handler can only use what was prepared before it ran, so the path waits here as
 // plain bytes; the tool has one thread and makes one temporary file at a time.
 char pending_temporary[PATH_MAX];
+volatile sig_atomic_t pending_folder = -1;
 volatile sig_atomic_t temporary_pending = 0;
 volatile sig_atomic_t holding_interrupts = 0;
 volatile sig_atomic_t noted_interrupt = 0;
@@ -53,7 +55,7 @@ extern "C" void on_ending_signal(int signal) {
     if (!noted_interrupt) noted_interrupt = signal;
     return;
   }
-  if (temporary_pending) ::unlink(pending_temporary);
+  if (temporary_pending) ::unlinkat(pending_folder, pending_temporary, 0);
   end_by(signal);
 }
 
@@ -91,9 +93,10 @@ Held::Held() {
 
 Held::~Held() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-bool remember_temporary(const std::filesystem::path& path) {
-  if (path.native().size() >= sizeof pending_temporary) return false;
-  std::memcpy(pending_temporary, path.c_str(), path.native().size() + 1);
+bool remember_temporary(int folder, const std::filesystem::path& name) {
+  if (name.native().size() >= sizeof pending_temporary) return false;
+  std::memcpy(pending_temporary, name.c_str(), name.native().size() + 1);
+  pending_folder = folder;
   temporary_pending = 1;
   return true;
 }

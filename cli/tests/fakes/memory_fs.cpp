@@ -92,12 +92,6 @@ std::optional<IoError> MemoryFs::walk_error(const ports::Path& full) const {
 }
 
 IoResult<std::string> MemoryFs::read(const ports::Path& path) {
-  auto file = read_owned(path);
-  if (!file) return fail(std::move(file).error());
-  return std::move(file->bytes);
-}
-
-IoResult<ports::OwnedFile> MemoryFs::read_owned(const ports::Path& path) {
   const ports::Path full = absolute(path);
   if (auto failure = read_failures_.find(full); failure != read_failures_.end()) return fail(failure->second);
   if (auto error = walk_error(full)) return fail(*error);
@@ -106,8 +100,23 @@ IoResult<ports::OwnedFile> MemoryFs::read_owned(const ports::Path& path) {
   if (found == files_.end()) return fail(IoError::from_errno(ENOENT));
   if (ends_in_separator(path)) return fail(IoError::from_errno(ENOTDIR));
   if (found->second.size() > ports::kReadLimit) return fail(ports::over_read_limit(path));
-  const auto owner = owners_.find(full);
-  return ports::OwnedFile{found->second, owner == owners_.end() ? ports::Owner::Runner : owner->second};
+  return found->second;
+}
+
+IoResult<ports::OwnedFile> MemoryFs::read_owned(const ports::Path& path) {
+  const ports::Path full = absolute(path);
+  const auto owned = owners_.find(full);
+  const ports::Owner owner = owned == owners_.end() ? ports::Owner::Runner : owned->second;
+  // Another user's file is not read, whatever it is.
+  if (owner == ports::Owner::Other && !walk_error(full) && (dirs_.contains(full) || files_.contains(full)))
+    return ports::OwnedFile{{}, owner};
+  auto bytes = read(path);
+  if (!bytes) return fail(std::move(bytes).error());
+  return ports::OwnedFile{std::move(*bytes), owner};
+}
+
+IoResult<std::string> MemoryFs::read_beneath(const ports::Path& folder, const ports::Path& relative) {
+  return read(folder / relative);
 }
 
 IoResult<ports::Path> MemoryFs::real_path(const ports::Path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,8 +45,13 @@ class FileSystem {
   // EISDIR; a pipe, a device or a larger file is an error naming the path, and nothing waits
   // for a pipe's writer.
   virtual cli::IoResult<std::string> read(const Path& path) = 0;
-  // As read, with the owner of the very file read.
+  // As read, with the owner of the very file read. Ownership comes first, from the name itself
+  // and then from the file it leads to: another user's file is not read, whatever kind of file
+  // it is, and comes back as Owner::Other with no bytes.
   virtual cli::IoResult<OwnedFile> read_owned(const Path& path) = 0;
+  // As read, for the file at `relative` (no "..") below `folder`, following no link below the
+  // folder: a name there that is a link fails with ELOOP, or ENOTDIR on the way to the file.
+  virtual cli::IoResult<std::string> read_beneath(const Path& folder, const Path& relative) = 0;
   // The absolute path with every link, "." and ".." resolved; the path must exist.
   virtual cli::IoResult<Path> real_path(const Path& path) = 0;
   // Replaces the file's content, creating the file if needed; creates no folder.
@@ -61,6 +67,15 @@ class FileSystem {
 cli::IoError not_a_regular_file(const Path& path);
 cli::IoError over_read_limit(const Path& path);
 
+// The moments of OsFs at which another process may change the files it works on; a test picks
+// one to change them at.
+enum class Step {
+  Checked,  // a write has looked at its destination and opened nothing yet
+  Filled,   // the temporary file holds the bytes and is not renamed yet
+  InPlace,  // a write in place is about to truncate the checked file
+  Beneath,  // read_beneath is about to open the folder
+};
+
 // Writing a file follows the system's own rules: a file this process may not open for writing is
 // refused with the system's error. Within them a regular file is replaced whole wherever that
 // cannot be told apart from writing it in place: the bytes go to a temporary file in the same
@@ -70,6 +85,13 @@ cli::IoError over_read_limit(const Path& path);
 // truncated and written in place. Links are written through to their target; terminals, pipes
 // and devices are written in place; a new file is made through a temporary file where the
 // folder allows it.
+//
+// Where a write lands is decided once: the links are followed to the final name, whose folder is
+// then held open, and everything after works from that folder on the file found there. Should the
+// name lead elsewhere by the time the file is opened or replaced (another user swapped a link in),
+// nothing is replaced and the write fails naming the path; a new file is never made through a link
+// that appears meanwhile. In a sticky folder that others may write, a link is followed only when it
+// belongs to this user or to the folder's owner, as the kernel's protected_symlinks rule has it.
 //
 // Its first write readies the process for that: SIGXFSZ is ignored, so a write over the file
 // size limit fails like any other, and every signal that would end the process removes a pending
@@ -81,10 +103,15 @@ cli::IoError over_read_limit(const Path& path);
 // replacing it would send the shell's later output to a deleted file.
 class OsFs final : public FileSystem {
  public:
+  OsFs() = default;
+  // For tests only: `between` runs at each Step.
+  explicit OsFs(std::function<void(Step)> between) : between_(std::move(between)) {}
+
   cli::IoResult<Path> current_dir() override;
   cli::IoResult<void> create_dir_all(const Path& path) override;
   cli::IoResult<std::string> read(const Path& path) override;
   cli::IoResult<OwnedFile> read_owned(const Path& path) override;
+  cli::IoResult<std::string> read_beneath(const Path& folder, const Path& relative) override;
   cli::IoResult<Path> real_path(const Path& path) override;
   cli::IoResult<void> write(const Path& path, std::string_view bytes) override;
   bool exists(const Path& path) override;
@@ -92,6 +119,7 @@ class OsFs final : public FileSystem {
   cli::IoResult<std::unique_ptr<Turn>> take_turn(const Path& folder) override;
 
  private:
+  std::function<void(Step)> between_;
   bool readied_ = false;
 };
 

@@ -30,8 +30,9 @@ class EmbeddedRegistry final : public Registry {
 };
 
 // A registry laid out in a folder, read through the FileSystem port, which it borrows. A file
-// is read only where its real path lies inside the folder's: a link in a cloned registry must
-// not bring any file the user can read into the project.
+// is read only where its real path lies inside the folder's, and is opened along that path: a
+// link in a cloned registry, or one that another user swaps in while the tool runs, must not
+// bring any file the user can read into the project.
 class LocalRegistry final : public Registry {
  public:
   LocalRegistry(Path folder, FileSystem& fs) : folder_(std::move(folder)), fs_(fs) {}

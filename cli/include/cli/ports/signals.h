@@ -29,9 +29,10 @@ class Held {
   sigset_t previous_;
 };
 
-// The temporary file that a signal must remove, set and cleared while Held. False when the
-// path is too long to keep (the caller then makes no temporary file).
-bool remember_temporary(const std::filesystem::path& path);
+// The temporary file that a signal must remove, by its name in a folder held open, set and
+// cleared while Held. False when the name is too long to keep (the caller then makes no
+// temporary file).
+bool remember_temporary(int folder, const std::filesystem::path& name);
 void forget_temporary();
 
 // From hold_interrupts() to release_interrupts(), SIGINT, SIGTERM and SIGHUP are noted.
