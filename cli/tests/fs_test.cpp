@@ -675,3 +675,115 @@ TEST(OsFs, EndingSignalDuringAWriteRemovesTheTemporaryFile) {
 }
 
 }  // namespace
+
+// What another user may do in a shared folder while root writes there: put a link to a root-only
+// file under the name at one of the moments the write leaves between its steps.
+TEST(OsFs, ALinkSwappedInWhileWritingMovesNothing) {
+  using ports::Step;
+  const std::string changed = " changed while it was being written; it was left as it is";
+  const struct {
+    const char* name;
+    bool existing;    // theme.css is there, nobody's
+    bool other_name;  // and has a second name, so it is written in place
+    Step swap_at;
+    bool written;  // else refused as changed
+  } cases[] = {
+      {"another user's file, once checked", true, false, Step::Checked, false},
+      {"another user's file, before the rename", true, false, Step::Filled, false},
+      {"a new file, once checked", false, false, Step::Checked, false},
+      {"a new file, before the rename", false, false, Step::Filled, false},
+      {"a file written in place, once checked", true, true, Step::Checked, false},
+      // The file checked is written, whatever its name leads to by then.
+      {"a file written in place, before it is written", true, true, Step::InPlace, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir dir;
+    dir.write("private/secret.css", "secret\n");
+    fs::permissions(dir / "private/secret.css", fs::perms(0600));
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms(01777));
+    const fs::path name = dir / "shared/theme.css";
+    if (c.existing) {
+      dir.write("shared/theme.css", "old\n");
+      ASSERT_EQ(::chown(name.c_str(), kNobody, kNogroup), 0);
+    }
+    if (c.other_name) fs::create_hard_link(name, dir / "shared/other.css");
+    const struct stat secret_before = stat_of(dir / "private/secret.css");
+    const auto swap = [&] {
+      fs::create_symlink(dir / "private/secret.css", dir / "shared/.swap");
+      ASSERT_EQ(::lchown((dir / "shared/.swap").c_str(), kNobody, kNogroup), 0);
+      fs::rename(dir / "shared/.swap", name);
+    };
+
+    ports::OsFs os([&](Step step) {
+      if (step == c.swap_at) swap();
+    });
+    EXPECT_EQ(shown(os.write(name, "new\n")), c.written ? "ok" : name.string() + changed);
+
+    EXPECT_EQ(dir.read("private/secret.css"), "secret\n");
+    const struct stat secret_after = stat_of(dir / "private/secret.css");
+    EXPECT_EQ(secret_after.st_ino, secret_before.st_ino);
+    EXPECT_EQ(secret_after.st_uid, 0u);
+    EXPECT_EQ(secret_after.st_mode & 07777, 0600u);
+    EXPECT_TRUE(S_ISLNK(mode_of(name)));
+    if (c.other_name) {
+      EXPECT_EQ(dir.read("shared/other.css"), c.written ? "new\n" : "old\n");
+      EXPECT_EQ(dir.names("shared"), (std::vector<std::string>{"other.css", "theme.css"}));
+    } else {
+      EXPECT_EQ(dir.names("shared"), std::vector<std::string>{"theme.css"});
+    }
+  }
+}
+
+// The kernel's protected_symlinks rule, kept by the write itself whatever the kernel is set to.
+TEST(OsFs, InASharedStickyFolderOnlyTheUsersOrTheFolderOwnersLinksAreFollowed) {
+  constexpr uid_t kRoot = 0;
+  constexpr uid_t kSomeoneElse = 12345;
+  const struct {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    std::vector<uid_t> links;  // pre.css, then each link it leads through, owned so
+    bool as_nobody;
+    bool followed;
+  } cases[] = {
+      {"another user's link", 01777, kRoot, {kNobody}, false, false},
+      {"the user's own link", 01777, kRoot, {kRoot}, false, true},
+      {"a link of the folder's owner", 01777, kNobody, {kNobody}, false, true},
+      {"another user's link further along", 01777, kRoot, {kRoot, kNobody}, false, false},
+      {"a sticky folder that its group may write", 01770, kRoot, {kNobody}, false, false},
+      {"a sticky folder only its owner may write", 01755, kRoot, {kNobody}, false, true},
+      {"a shared folder that is not sticky", 0777, kRoot, {kNobody}, false, true},
+      {"as nobody, the folder owner's link", 01777, kRoot, {kRoot}, true, true},
+      {"as nobody, the user's own link", 01777, kRoot, {kNobody}, true, true},
+      {"as nobody, another user's link", 01777, kRoot, {kSomeoneElse}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+    const uid_t runner = c.as_nobody ? kNobody : kRoot;
+    dir.write("shared/target.css", "old\n");
+    ASSERT_EQ(::chown((shared / "target.css").c_str(), runner, runner), 0);
+    for (std::size_t i = 0; i < c.links.size(); ++i) {
+      const fs::path link = shared / ("link" + std::to_string(i) + ".css");
+      fs::create_symlink(i + 1 == c.links.size() ? "target.css" : "link" + std::to_string(i + 1) + ".css",
+                         link);
+      ASSERT_EQ(::lchown(link.c_str(), c.links[i], c.links[i]), 0);
+    }
+
+    const fs::path written = shared / "link0.css";
+    EXPECT_EQ(write_in_child(written, "new\n", {.as_nobody = c.as_nobody}),
+              c.followed ? "ok"
+                         : written.string() +
+                               " leads through a link of another user in a shared sticky folder, which is "
+                               "not followed");
+    EXPECT_EQ(dir.read("shared/target.css"), c.followed ? "new\n" : "old\n");
+    EXPECT_TRUE(S_ISLNK(mode_of(written)));
+  }
+}

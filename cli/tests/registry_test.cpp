@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fakes/memory_fs.h"
+#include "fakes/temp_dir.h"
 
 namespace {
 
@@ -140,6 +141,48 @@ TEST(OsRegistryOpener, OpensTheRegistryEachSourceNames) {
   // Nothing is requested on opening.
   const auto remote = opener.open({ports::RegistrySource::Https{"http://127.0.0.1:1/r"}});
   EXPECT_NE(dynamic_cast<ports::HttpsRegistry*>(remote.get()), nullptr);
+}
+
+// Another user's registry changing a file's name into a link after the file was found, just
+// before it is opened: what is read still lies inside the registry.
+TEST(LocalRegistry, AFileSwappedForALinkAfterItWasFoundIsLookedAtAgain) {
+  namespace fs = std::filesystem;
+  const std::string outside =
+      "refusing to read 'components/chip/chip.css' from the registry: it leads outside the registry folder";
+  const struct {
+    const char* name;
+    const char* swapped;  // below the registry
+    fs::path link;        // put there in its place
+    std::string outcome;
+  } cases[] = {
+      {"the file, for a link out of the registry", "components/chip/chip.css", "../../../private/secret.css",
+       outside},
+      {"its folder, for a link out of the registry", "components/chip", "../../private", outside},
+      {"the file, for a link within the registry", "components/chip/chip.css", "../../shared/chip.css",
+       "shared\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir place;
+    place.write("registry/components/chip/chip.css", "chip\n");
+    place.write("registry/shared/chip.css", "shared\n");
+    place.write("private/secret.css", "secret\n");
+    place.write("private/chip.css", "secret\n");
+    const fs::path swapped = place / "registry" / c.swapped;
+    bool done = false;
+    ports::OsFs os([&](ports::Step step) {
+      if (step != ports::Step::Beneath || done) return;
+      done = true;
+      fs::create_symlink(c.link, place / "registry/swap");
+      fs::rename(place / "registry/swap", place / "registry/swap-into");
+      fs::remove_all(swapped);
+      fs::rename(place / "registry/swap-into", swapped);
+    });
+    ports::LocalRegistry registry(place / "registry", os);
+    const auto file = registry.file("chip", "chip.css");
+    EXPECT_TRUE(done);
+    EXPECT_EQ(file ? *file : file.error().display(), c.outcome);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "cli/ports/fs.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -61,6 +63,7 @@ struct Destination {
   UniqueFd folder;
   std::string name;
   std::optional<struct stat> found;  // none: nothing there
+  bool kernel_link = false;          // the name is a link only the kernel can follow
 };
 
 IoResult<UniqueFd> open_folder(int from, const Path& folder) {
@@ -92,6 +95,11 @@ bool may_follow(int folder, const struct stat& link) {
   return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
 }
 
+bool on_procfs(int folder) {
+  struct statfs fs;
+  return ::fstatfs(folder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 // A name that can only be a folder.
 bool names_a_folder(const std::string& name) { return name.empty() || name == "." || name == ".."; }
 
@@ -115,6 +123,14 @@ IoResult<Destination> find_destination(const Path& path) {
     auto target = read_link_at(d.folder.get(), d.name);
     if (!target) return fail(std::move(target).error());
     const Path next(*target);
+    // The kernel's links to open files (/dev/stdout is /proc/self/fd/1) may name no path at all
+    // ("pipe:[…]"): only the kernel can follow those.
+    if (!next.is_absolute() && on_procfs(d.folder.get())) {
+      if (::fstatat(d.folder.get(), d.name.c_str(), &st, 0) != 0) return fail(last_os_error());
+      d.found = st;
+      d.kernel_link = true;
+      return d;
+    }
     if (names_a_folder(next.filename().native())) return fail(IoError::from_errno(EISDIR));
     if (next.has_parent_path()) {
       auto parent = open_folder(next.is_absolute() ? AT_FDCWD : d.folder.get(), next.parent_path());
@@ -129,7 +145,8 @@ IoResult<Destination> find_destination(const Path& path) {
 // process may not write is refused with the system's own error before anything changes. Write
 // access only: a reader of its own would keep a pipe open and take its bytes.
 IoResult<UniqueFd> open_checked(const Destination& d) {
-  UniqueFd fd(::openat(d.folder.get(), d.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  const int follow = d.kernel_link ? 0 : O_NOFOLLOW;
+  UniqueFd fd(::openat(d.folder.get(), d.name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | follow));
   if (!fd.valid()) {
     // Now a link, or gone.
     if (errno == ELOOP || errno == ENOENT) return fail(changed_meanwhile(d.shown));
