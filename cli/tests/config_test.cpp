@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fakes/memory_fs.h"
 #include "record_dump.h"
 
@@ -180,6 +182,30 @@ TEST(ConfigParse, ErrorIsConfigInvalidWithTheReaderText) {
   ASSERT_TRUE(Config::parse(kInit));
 }
 
+TEST(ConfigParse, APathHoldingANulByteIsRefusedNamingItsField) {
+  const struct {
+    std::string input;
+    std::optional<std::string> error;
+  } cases[] = {
+      {init_with("styles", "src/styles/tessaril", R"(sty\u0000les)"),
+       "the path in `styles.path` holds a NUL byte"},
+      {init_with("tokens", "tokens.css", R"(tok.css\u0000/x/y.css)"),
+       "the path in `tokens.path` holds a NUL byte"},
+      // Only paths are cut short by one.
+      {init_with("theme", "#0a7755", R"(#0a7755\u0000)"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto result = Config::parse(c.input);
+    if (!c.error) {
+      EXPECT_TRUE(result);
+      continue;
+    }
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), cli::CliError::config_invalid(*c.error));
+  }
+}
+
 const ports::Path kStart = "/home/u/app/web";
 
 TEST(TryResolve, NoFileUpToTheRootIsNoConfiguration) {
@@ -258,6 +284,45 @@ TEST(TryResolve, AboveTheStartOnlyTheUsersAndRootsFilesCount) {
     auto result = try_resolve(fs, kStart);
     ASSERT_TRUE(result) << result.error().display();
     EXPECT_EQ(*result ? std::optional<std::uint32_t>((*result)->version) : std::nullopt, c.found);
+  }
+}
+
+TEST(TryResolve, AboveTheStartAnotherUsersEntryIsPassedOverWhateverItIs) {
+  const std::string above = init_with("version", "1", "2");
+  const struct {
+    const char* name;
+    std::function<void(fakes::MemoryFs&, const ports::Path&)> place;
+  } cases[] = {
+      {"a folder", [](fakes::MemoryFs& fs, const ports::Path& path) { fs.add_dir(path); }},
+      {"a file over the read limit",
+       [](fakes::MemoryFs& fs, const ports::Path& path) {
+         fs.add_file(path, std::string(ports::kReadLimit + 1, ' '));
+       }},
+      {"a file that cannot be read",
+       [](fakes::MemoryFs& fs, const ports::Path& path) {
+         fs.add_file(path, "{}");
+         fs.fail_read(path, cli::IoError::from_errno(EACCES));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::MemoryFs fs(kStart);
+    fs.add_file("/home/tessaril.json", above);
+    c.place(fs, "/home/u/app/tessaril.json");
+    fs.set_owner("/home/u/app/tessaril.json", ports::Owner::Other);
+    auto result = try_resolve(fs, kStart);
+    ASSERT_TRUE(result) << result.error().display();
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->version, 2u);
+
+    // The current folder's own entry stops the search whoever owns it.
+    fakes::MemoryFs own(kStart);
+    own.add_file("/home/tessaril.json", above);
+    c.place(own, kStart / "tessaril.json");
+    own.set_owner(kStart / "tessaril.json", ports::Owner::Other);
+    auto stopped = try_resolve(own, kStart);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().kind(), cli::CliError::Kind::Io);
   }
 }
 

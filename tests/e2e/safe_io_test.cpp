@@ -265,6 +265,143 @@ TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) 
   }
 }
 
+// The runner's own folder in the shared one, holding a file of theirs.
+fs::path runners_file(const fakes::TempDir& shared, uid_t runner, const std::string& bytes) {
+  const fs::path own = shared / "own";
+  fs::create_directories(own);
+  shared.write("own/file.css", bytes);
+  EXPECT_EQ(::chown(own.c_str(), runner, runner), 0);
+  EXPECT_EQ(::chown((own / "file.css").c_str(), runner, runner), 0);
+  EXPECT_EQ(::chmod((own / "file.css").c_str(), 0600), 0);
+  return own / "file.css";
+}
+
+TEST_F(SharedFolders, ALinkInAStickyFolderIsFollowedOnlyWhenTheUsersOrTheFolderOwners) {
+  const std::string theme = [&] {
+    const e2e::Outcome o =
+        e2e::run({.args = {"theme", "--brand", "#0a7755", "--out", "theme.css"}, .dir = shared.path()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    return shared.read("theme.css");
+  }();
+  const struct {
+    const char* name;
+    uid_t link_owner;
+    bool as_nobody;
+    bool followed;
+  } cases[] = {
+      {"nobody's link, run by root", fakes::kNobody, false, false},
+      {"root's own link", kRoot, false, true},
+      {"another user's link, run by nobody", kSomeoneElse, true, false},
+      {"nobody's own link", fakes::kNobody, true, true},
+      {"the folder owner's link, run by nobody", kRoot, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(shared / "sticky");
+    fs::remove_all(shared / "own");
+    fs::create_directory(shared / "sticky");
+    fs::permissions(shared / "sticky", fs::perms(01777));
+    const uid_t runner = c.as_nobody ? fakes::kNobody : kRoot;
+    const fs::path target = runners_file(shared, runner, "mine\n");
+    const fs::path link = shared / "sticky/pre.css";
+    fs::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+
+    const fakes::ForkedRun run = e2e::run_prepared(
+        shared / "sticky", {"theme", "--brand", "#0a7755", "--out", link.string()},
+        [&] { return !c.as_nobody || fakes::become_nobody(); }, shared / "tessaril");
+    EXPECT_EQ(outcome_of(run), c.followed ? 0 : 4);
+    EXPECT_EQ(run.err, c.followed
+                           ? ""
+                           : "tessaril: " + link.string() +
+                                 " leads through a link of another user in a shared sticky folder, which "
+                                 "is not followed\n");
+    EXPECT_EQ(shared.read(target), c.followed ? theme : "mine\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+TEST_F(SharedFolders, AnotherUsersTessarilJsonAboveIsPassedOverWhateverItIs) {
+  const std::string tokens = e2e::source_file("tests/e2e/expected/tokens.css");
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } kinds[] = {
+      {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+      {"a file over the read limit",
+       [&](const fs::path& at) { shared.write(at, std::string(10485761, ' ')); }},
+      {"a file only its owner may read",
+       [&](const fs::path& at) {
+         shared.write(at, fakes::kDefaultInitFile);
+         fs::permissions(at, fs::perms(0600));
+       }},
+  };
+  for (const bool as_nobody : {false, true}) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + (as_nobody ? ", run by nobody" : ", run by root"));
+      fs::remove_all(shared / "project");
+      fs::remove_all(shared / "tessaril.json");
+      fs::create_directories(shared / "project");
+      const uid_t runner = as_nobody ? fakes::kNobody : kRoot;
+      const uid_t other = as_nobody ? kSomeoneElse : fakes::kNobody;
+      ASSERT_EQ(::chown((shared / "project").c_str(), runner, runner), 0);
+      kind.make(shared / "tessaril.json");
+      ASSERT_EQ(::chown((shared / "tessaril.json").c_str(), other, other), 0);
+
+      const fakes::ForkedRun run = e2e::run_prepared(
+          shared / "project", {"tokens"}, [&] { return !as_nobody || fakes::become_nobody(); },
+          shared / "tessaril");
+      EXPECT_EQ(outcome_of(run), 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out, tokens);
+    }
+  }
+}
+
+TEST_F(SharedFolders, ANulByteInAConfiguredPathIsRefusedBeforeAnythingIsWritten) {
+  fs::create_directories(shared / "registry/components/chip");
+  shared.write("registry/registry.json", kChipIndex);
+  shared.write("registry/components/chip/chip.css", kChip);
+  const auto config_with = [](const std::string& from, const std::string& to) {
+    std::string text = fakes::kDefaultInitFile;
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const struct {
+    const char* name;
+    std::string config;
+    std::vector<std::string> args;
+    const char* field;
+  } cases[] = {
+      {"tokens.path",
+       config_with("src/styles/tessaril/tokens.css", R"(tok.css\u0000/x/y.css)"),
+       {"tokens"},
+       "tokens.path"},
+      {"styles.path",
+       config_with("src/styles/tessaril\"", R"(sty\u0000les")"),
+       {"add", "chip", "--registry", (shared / "registry").string()},
+       "styles.path"},
+  };
+  for (const bool as_nobody : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (as_nobody ? ", run by nobody" : ", run by root"));
+      fs::remove_all(shared / "project");
+      fs::create_directories(shared / "project");
+      shared.write("project/package.json", "{}");
+      shared.write("project/tessaril.json", c.config);
+      const uid_t runner = as_nobody ? fakes::kNobody : kRoot;
+      ASSERT_EQ(::chown((shared / "project").c_str(), runner, runner), 0);
+
+      const fakes::ForkedRun run = e2e::run_prepared(
+          shared / "project", c.args, [&] { return !as_nobody || fakes::become_nobody(); },
+          shared / "tessaril");
+      EXPECT_EQ(outcome_of(run), 5);
+      EXPECT_EQ(run.err, "tessaril: the path in `" + std::string(c.field) + "` holds a NUL byte\n");
+      EXPECT_EQ(shared.names("project"), (std::vector<std::string>{"package.json", "tessaril.json"}));
+    }
+  }
+}
+
 class Streams : public e2e::TempDirTest {
  protected:
   std::string theme_of(const std::string& brand) const {
@@ -294,6 +431,8 @@ TEST_F(Streams, AFileThatIsTheShellsOwnOutputIsWrittenThroughIt) {
       // Named as itself, the log is still the shell's: appended to, not replaced.
       {R"({ echo a; "$T" theme --brand red --out log; echo after; } >> log)", "a\n" + theme + "after\n"},
       {R"(echo old > log; "$T" theme --brand red --out /dev/stdout > log)", theme},
+      // A pipe has no name to follow: the kernel's link to it is followed by the kernel.
+      {R"("$T" theme --brand red --out /dev/stdout | cat > log)", theme},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
