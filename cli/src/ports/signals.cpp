@@ -20,8 +20,9 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP,
 // faulting instruction would only run again.
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A signal handler can only use what was prepared before it ran, so the path waits here as
-// plain bytes; the tool has one thread and makes one temporary file at a time.
+// A signal handler can only use what was prepared before it ran, so the name waits here as
+// plain bytes beside the folder it is in, held open by the writer; the tool has one thread and
+// makes one temporary file at a time.
 char pending_temporary[PATH_MAX];
 volatile sig_atomic_t pending_folder = -1;
 volatile sig_atomic_t temporary_pending = 0;
