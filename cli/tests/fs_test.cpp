@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -786,4 +791,53 @@ TEST(OsFs, InASharedStickyFolderOnlyTheUsersOrTheFolderOwnersLinksAreFollowed) {
     EXPECT_EQ(dir.read("shared/target.css"), c.followed ? "new\n" : "old\n");
     EXPECT_TRUE(S_ISLNK(mode_of(written)));
   }
+}
+
+// Makes openat2 unknown to this process, as on kernels before 5.6 and in sandboxes that do not
+// know the call. For a forked child only: it cannot be undone. The filter is for x86-64.
+bool without_openat2() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(OsFs, ReadingWithoutLinksRefusesALinkAnywhereOnThePath) {
+  fakes::TempDir dir;
+  dir.write("real/a.css", "a");
+  fs::create_symlink("real/a.css", dir / "link.css");
+  fs::create_directory_symlink("real", dir / "linked");
+  const std::string loop = "Too many levels of symbolic links (os error 40)";
+  const struct {
+    const char* path;
+    std::string outcome;
+    std::string outcome_part_by_part;  // where the kernel has no call for it
+  } cases[] = {
+      {"real/a.css", "a", "a"},
+      {"link.css", loop, loop},
+      {"linked/a.css", loop, "Not a directory (os error 20)"},
+      {"real/missing.css", "No such file or directory (os error 2)",
+       "No such file or directory (os error 2)"},
+  };
+  const auto outcomes = [&] {
+    std::string all;
+    for (const auto& c : cases) all += shown(ports::OsFs().read_without_links(dir / c.path)) + "\n";
+    return all;
+  };
+  std::string expected, expected_part_by_part;
+  for (const auto& c : cases) {
+    expected += c.outcome + "\n";
+    expected_part_by_part += c.outcome_part_by_part + "\n";
+  }
+  EXPECT_EQ(outcomes(), expected);
+  const fakes::ForkedRun part_by_part = fakes::run_forked([&] {
+    if (!without_openat2()) return 3;
+    return ports::write_all(STDOUT_FILENO, outcomes()) ? 0 : 4;
+  });
+  EXPECT_EQ(part_by_part.out, expected_part_by_part) << part_by_part.err;
 }

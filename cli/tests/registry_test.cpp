@@ -171,7 +171,7 @@ TEST(LocalRegistry, AFileSwappedForALinkAfterItWasFoundIsLookedAtAgain) {
     const fs::path swapped = place / "registry" / c.swapped;
     bool done = false;
     ports::OsFs os([&](ports::Step step) {
-      if (step != ports::Step::Beneath || done) return;
+      if (step != ports::Step::Opening || done) return;
       done = true;
       fs::create_symlink(c.link, place / "registry/swap");
       fs::rename(place / "registry/swap", place / "registry/swap-into");

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,11 +16,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "cli/ports/fd.h"
 #include "cli/ports/signals.h"
@@ -442,6 +444,30 @@ IoResult<std::string> read_opened(const UniqueFd& fd, const struct stat& st, con
 // read_opened turns it away.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// The file at path for reading, where no part of the path is a link. In one call where the kernel
+// has one for it, else one part after the other.
+IoResult<UniqueFd> open_without_links(const Path& path) {
+  open_how how{};
+  how.flags = kReadFlags;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  UniqueFd fd(static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
+  if (fd.valid()) return fd;
+  // Older kernels, and sandboxes that do not know the call.
+  if (errno != ENOSYS && errno != EPERM) return fail(last_os_error());
+  auto folder = open_folder(AT_FDCWD, path.has_root_directory() ? path.root_path() : Path("."));
+  if (!folder) return fail(std::move(folder).error());
+  const Path parts = path.relative_path();
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    const bool last = std::next(part) == parts.end();
+    const int flags = last ? kReadFlags : O_PATH | O_DIRECTORY | O_CLOEXEC;
+    UniqueFd next(::openat(folder->get(), part->c_str(), flags | O_NOFOLLOW));
+    if (!next.valid()) return fail(last_os_error());
+    if (last) return next;
+    *folder = std::move(next);
+  }
+  return fail(IoError::from_errno(EISDIR));
+}
+
 }  // namespace
 
 IoError not_a_regular_file(const Path& path) {
@@ -493,24 +519,13 @@ IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
   return OwnedFile{std::move(*bytes), owner};
 }
 
-IoResult<std::string> OsFs::read_beneath(const Path& folder, const Path& relative) {
-  at(between_, Step::Beneath);
-  auto opened = open_folder(AT_FDCWD, folder);
+IoResult<std::string> OsFs::read_without_links(const Path& path) {
+  at(between_, Step::Opening);
+  auto opened = open_without_links(path);
   if (!opened) return fail(std::move(opened).error());
-  UniqueFd at_folder = std::move(*opened);
-  std::vector<Path> parts(relative.begin(), relative.end());
-  const Path last = parts.empty() ? Path(".") : parts.back();
-  if (!parts.empty()) parts.pop_back();
-  for (const Path& part : parts) {
-    UniqueFd next(::openat(at_folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next.valid()) return fail(last_os_error());
-    at_folder = std::move(next);
-  }
-  UniqueFd fd(::openat(at_folder.get(), last.c_str(), kReadFlags | O_NOFOLLOW));
-  if (!fd.valid()) return fail(last_os_error());
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
-  return read_opened(fd, st, folder / relative);
+  if (::fstat(opened->get(), &st) != 0) return fail(last_os_error());
+  return read_opened(*opened, st, path);
 }
 
 IoResult<Path> OsFs::real_path(const Path& path) {

@@ -81,9 +81,9 @@ cli::IoResult<std::string> LocalRegistry::read_inside(const std::string& name, c
       return cli::fail(cli::IoError::other("refusing to read '" + name +
                                            "' from the registry: it leads outside the registry folder"));
     }
-    // Opened from the registry folder along the resolved path, following no link: a name that
-    // became a link since (the registry changing under the run) is looked at again, not followed.
-    auto read = fs_.read_beneath(*root, real->lexically_relative(*root));
+    // Opened by the resolved path, following no link: a name that became a link since (the
+    // registry changing under the run) is looked at again, not followed.
+    auto read = fs_.read_without_links(*real);
     if (read || look == kLooks || !became_link(read.error())) return read;
   }
 }

@@ -115,9 +115,7 @@ IoResult<ports::OwnedFile> MemoryFs::read_owned(const ports::Path& path) {
   return ports::OwnedFile{std::move(*bytes), owner};
 }
 
-IoResult<std::string> MemoryFs::read_beneath(const ports::Path& folder, const ports::Path& relative) {
-  return read(folder / relative);
-}
+IoResult<std::string> MemoryFs::read_without_links(const ports::Path& path) { return read(path); }
 
 IoResult<ports::Path> MemoryFs::real_path(const ports::Path& path) {
   const ports::Path full = absolute(path);

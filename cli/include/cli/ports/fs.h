@@ -49,9 +49,9 @@ class FileSystem {
   // and then from the file it leads to: another user's file is not read, whatever kind of file
   // it is, and comes back as Owner::Other with no bytes.
   virtual cli::IoResult<OwnedFile> read_owned(const Path& path) = 0;
-  // As read, for the file at `relative` (no "..") below `folder`, following no link below the
-  // folder: a name there that is a link fails with ELOOP, or ENOTDIR on the way to the file.
-  virtual cli::IoResult<std::string> read_beneath(const Path& folder, const Path& relative) = 0;
+  // As read, following no link at all: a path with a link anywhere in it fails with ELOOP (or
+  // ENOTDIR for a folder on the way).
+  virtual cli::IoResult<std::string> read_without_links(const Path& path) = 0;
   // The absolute path with every link, "." and ".." resolved; the path must exist.
   virtual cli::IoResult<Path> real_path(const Path& path) = 0;
   // Replaces the file's content, creating the file if needed; creates no folder.
@@ -73,7 +73,7 @@ enum class Step {
   Checked,  // a write has looked at its destination and opened nothing yet
   Filled,   // the temporary file holds the bytes and is not renamed yet
   InPlace,  // a write in place is about to truncate the checked file
-  Beneath,  // read_beneath is about to open the folder
+  Opening,  // read_without_links is about to open the file
 };
 
 // Writing a file follows the system's own rules: a file this process may not open for writing is
@@ -111,7 +111,7 @@ class OsFs final : public FileSystem {
   cli::IoResult<void> create_dir_all(const Path& path) override;
   cli::IoResult<std::string> read(const Path& path) override;
   cli::IoResult<OwnedFile> read_owned(const Path& path) override;
-  cli::IoResult<std::string> read_beneath(const Path& folder, const Path& relative) override;
+  cli::IoResult<std::string> read_without_links(const Path& path) override;
   cli::IoResult<Path> real_path(const Path& path) override;
   cli::IoResult<void> write(const Path& path, std::string_view bytes) override;
   bool exists(const Path& path) override;
