@@ -185,4 +185,28 @@ TEST(LocalRegistry, AFileSwappedForALinkAfterItWasFoundIsLookedAtAgain) {
   }
 }
 
+// Each time the file is about to be opened, its name has just become a link to a new name: the
+// registry cannot be shown to stay inside, and the read ends.
+TEST(LocalRegistry, AFileThatKeepsTurningIntoALinkIsRefused) {
+  namespace fs = std::filesystem;
+  fakes::TempDir place;
+  place.write("registry/components/chip/chip.css", "chip\n");
+  const fs::path folder = place / "registry/components/chip";
+  int opening = 0;
+  ports::OsFs os([&](ports::Step step) {
+    if (step != ports::Step::Opening) return;
+    const std::string from = opening == 0 ? "chip.css" : "v" + std::to_string(opening) + ".css";
+    const std::string to = "v" + std::to_string(++opening) + ".css";
+    fs::rename(folder / from, folder / to);
+    fs::create_symlink(to, folder / from);
+  });
+  ports::LocalRegistry registry(place / "registry", os);
+  const auto file = registry.file("chip", "chip.css");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(
+      file.error().display(),
+      "refusing to read 'components/chip/chip.css' from the registry: it leads outside the registry folder");
+  EXPECT_EQ(opening, 8);
+}
+
 }  // namespace

@@ -71,20 +71,23 @@ cli::IoResult<std::string> LocalRegistry::file(std::string_view component, std::
 }
 
 cli::IoResult<std::string> LocalRegistry::read_inside(const std::string& name, const Path& path) {
+  const auto outside = [&] {
+    return cli::IoError::other("refusing to read '" + name +
+                               "' from the registry: it leads outside the registry folder");
+  };
   for (int look = 1;; ++look) {
     // An empty folder names the current one.
     auto root = fs_.real_path(folder_.empty() ? Path(".") : folder_);
     if (!root) return cli::fail(std::move(root).error());
     auto real = fs_.real_path(path);
     if (!real) return cli::fail(std::move(real).error());
-    if (!lies_inside(*real, *root)) {
-      return cli::fail(cli::IoError::other("refusing to read '" + name +
-                                           "' from the registry: it leads outside the registry folder"));
-    }
+    if (!lies_inside(*real, *root)) return cli::fail(outside());
     // Opened by the resolved path, following no link: a name that became a link since (the
-    // registry changing under the run) is looked at again, not followed.
+    // registry changing under the run) is looked at again, not followed. One that keeps changing
+    // cannot be shown to stay inside.
     auto read = fs_.read_without_links(*real);
-    if (read || look == kLooks || !became_link(read.error())) return read;
+    if (read || !became_link(read.error())) return read;
+    if (look == kLooks) return cli::fail(outside());
   }
 }
 
