@@ -6,9 +6,9 @@
 //   node consumers.mjs <step> <tessaril binary> <work folder> <README.md>
 //
 // Steps: "project" follows the guide for each kind (the others need it); "scss", "tailwind" and
-// "types" run one tool each; "browser" renders the built pages, and a probe page of each kind
-// with the scss and tailwind steps' stylesheets. A missing tool fails its step; nothing is ever
-// skipped.
+// "types" run one tool each; "browser" renders the built pages (also with hover and press held
+// on their filled buttons), and a probe page of each kind with the scss and tailwind steps'
+// stylesheets. A missing tool fails its step; nothing is ever skipped.
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -33,21 +33,22 @@ const PROBE_CSS = "probe/index.css";
 const BRAND_500 = "#0a7755";
 const LIGHT_BRAND_900 = "#000701";
 const DARK_BRAND_900 = "#cef6e3";
+const TOKEN_WHITE = "#ebebeb";  // --tessaril-color-white, in place of Tailwind's #fff
+const LIGHT_SURFACE = "#ffffff";
+const DARK_SURFACE = "#141414";
+const ABSOLUTE_WHITE = "#ffffff";  // the danger label
 // The filled buttons at rest, under the pointer and pressed: the fill darkens in both modes
 // behind a label that stays light.
 const FILLS = {
   light: {
-    primary: { label: "#ebebeb", default: BRAND_500, hover: "#00583c", press: "#00331d" },
-    danger: { label: "#ffffff", default: "#db2424", hover: "#ad0b12", press: "#780000" },
+    primary: { label: TOKEN_WHITE, default: BRAND_500, hover: "#00583c", press: "#00331d" },
+    danger: { label: ABSOLUTE_WHITE, default: "#db2424", hover: "#ad0b12", press: "#780000" },
   },
   dark: {
-    primary: { label: "#ebebeb", default: BRAND_500, hover: "#00472f", press: "#003522" },
-    danger: { label: "#ffffff", default: "#db2424", hover: "#850001", press: "#620000" },
+    primary: { label: TOKEN_WHITE, default: BRAND_500, hover: "#00472f", press: "#003522" },
+    danger: { label: ABSOLUTE_WHITE, default: "#db2424", hover: "#850001", press: "#620000" },
   },
 };
-const TOKEN_WHITE = "#ebebeb";  // --tessaril-color-white, in place of Tailwind's #fff
-const LIGHT_SURFACE = "#ffffff";
-const DARK_SURFACE = "#141414";
 // The neutral roles of the token values: text and grounds, light and dark.
 const LIGHT_TEXT = "#121418";
 const DARK_TEXT = "#e5ecf6";
