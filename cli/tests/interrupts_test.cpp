@@ -1,5 +1,6 @@
 #include "cli/ports/interrupts.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "cli/ports/prompt.h"
+#include "fakes/child_setup.h"
 #include "fakes/forked.h"
+#include "fakes/temp_dir.h"
 
 namespace {
 
@@ -93,6 +96,30 @@ TEST(OsInterrupts, AHeldInterruptEndsTheWaitForAnAnswer) {
   });
   EXPECT_TRUE(ended_by(run, SIGINT)) << "wait status " << run.wait_status << " " << run.err;
   EXPECT_EQ(run.out, "recorded");
+}
+
+TEST(OsInterrupts, OneNotedJustBeforeTheAnswerIsReadEndsTheWaitAtOnce) {
+  fakes::TempDir shown;
+  const fakes::ForkedRun run = fakes::run_forked([&] {
+    ::alarm(10);  // a wait that never ends fails the test by SIGALRM
+    int answers[2];
+    if (::pipe(answers) != 0) return 3;
+    const int question = ::open((shown / "question").c_str(), O_WRONLY | O_CREAT, 0600);
+    // The system sends SIGINT the moment the question is written to the file: after the
+    // question is shown, before its answer is read.
+    if (question < 0 || !fakes::signal_on_change(shown.path(), SIGINT)) return 4;
+    ports::OsInterrupts interrupts;
+    interrupts.hold();
+    ports::OsPrompt prompt(answers[0], question);
+    const auto decision = prompt.decide("a.css");
+    if (decision || !interrupts.arrived()) return 5;
+    ::write(STDOUT_FILENO, "recorded", 8);
+    interrupts.release();
+    return 6;
+  });
+  EXPECT_TRUE(ended_by(run, SIGINT)) << "wait status " << run.wait_status << " " << run.err;
+  EXPECT_EQ(run.out, "recorded");
+  EXPECT_EQ(shown.read("question"), ports::decide_question("a.css"));
 }
 
 }  // namespace
