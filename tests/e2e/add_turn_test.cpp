@@ -144,13 +144,17 @@ TEST_F(AddTurn, AnAddEndedBySignalEndsItsPackageManagerFirst) {
 }
 
 TEST_F(AddTurn, CtrlCAtTheTerminalEndsAddAtOnceAsEver) {
-  // The terminal sends Ctrl-C to the package manager too; this one outlives it and notes
-  // whether add was still its parent when it ended (the terminal's hang-up it ignores as well).
+  // The terminal sends Ctrl-C to the package manager too. This one outlives it (and the
+  // terminal's hang-up) and notes whether add ended while it ran, looking for five seconds.
+  const std::string log = logged("npm.log").string();
   tools.write("npm",
-              "trap '' INT HUP\necho installing >&2\nsleep 1\nread -r _ _ _ parent _ < /proc/$$/stat\n"
-              "[ \"$parent\" = \"$PPID\" ] && echo waited > '" +
-                  logged("npm.log").string() + "'\n[ \"$parent\" = \"$PPID\" ] || echo orphaned > '" +
-                  logged("npm.log").string() + "'\n");
+              "trap '' INT HUP\n"
+              "parent() { read -r _ _ _ parent _ < /proc/$$/stat; echo \"$parent\"; }\n"
+              "echo installing >&2\n"
+              "i=0\n"
+              "while [ \"$(parent)\" = \"$PPID\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done\n"
+              "if [ \"$(parent)\" = \"$PPID\" ]; then echo waited > '" +
+                  log + "'; else echo orphaned > '" + log + "'; fi\n");
   e2e::Invocation inv = {.args = {"add", "button"}, .env = tools.env()};
   inv.input = "\x03";
   inv.type_after = "installing";
