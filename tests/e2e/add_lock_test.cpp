@@ -1,6 +1,7 @@
 // tessaril.lock across runs that end early, run at the same moment, or spell a folder otherwise.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -503,6 +504,29 @@ TEST_F(AddLockKeys, AFileReachedByAnotherSpellingIsRefreshedWithoutAsking) {
     EXPECT_EQ(lock.files.size(), kButtonFiles.size());
     EXPECT_EQ(lock.files.at(kButtonFiles[0].dest), lock::fnv1a_hex(released));
   }
+}
+
+TEST(AddInterrupted, CtrlCJustBeforeTheAnswerIsReadEndsTheRunOnRecord) {
+  fakes::TempDir project, shown;
+  e2e::write_project(project);
+  project.write("components/button.contract.json", "mine");
+  const fakes::ForkedRun run = e2e::run_prepared(project.path(), {"add", "button", "--styles-only"}, [&] {
+    // Standard input a terminal nobody types on; standard error a file whose first change,
+    // the question, has the system send SIGINT: after the question is shown, before its
+    // answer is read.
+    int terminal = -1, typist = -1;
+    if (::openpty(&typist, &terminal, nullptr, nullptr, nullptr) != 0) return false;
+    const int question = ::open((shown / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    return question >= 0 && ::dup2(terminal, STDIN_FILENO) >= 0 && ::dup2(question, STDERR_FILENO) >= 0 &&
+           ::signal(SIGINT, SIG_DFL) != SIG_ERR && fakes::signal_on_change(shown.path(), SIGINT);
+  });
+  EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == SIGINT) << run.wait_status;
+  EXPECT_EQ(run.out, fakes::kButtonReport);
+  EXPECT_EQ(shown.read("err"),
+            "components/button.contract.json " + kEdited + " \u2014 [o]verwrite or [k]eep? (k) ");
+  EXPECT_EQ(project.read("components/button.contract.json"), "mine");
+  expect_recorded(project, {kButtonFiles.begin(), kButtonFiles.begin() + 3});
+  EXPECT_EQ(lock_in(project).files.size(), 3u);
 }
 
 }  // namespace
