@@ -28,7 +28,16 @@ std::string without_empty_segments(std::string_view text) {
   return normal.empty() ? "." : normal;
 }
 
-// The key of a path text already in the lock or about to be: see key().
+// An empty file, or the JSON null: a lock that holds no entry a run could lose.
+bool holds_no_entry(std::string_view bytes) {
+  const std::size_t start = bytes.find_first_not_of(" \t\n\r");
+  if (start == std::string_view::npos) return true;
+  const std::size_t end = bytes.find_last_not_of(" \t\n\r");
+  return bytes.substr(start, end - start + 1) == "null";
+}
+
+// The key of a path as text alone: without "." and empty segments, and relative when it lies in
+// the project folder.
 std::string key_of_text(std::string_view text, std::string_view project) {
   std::string normal = without_empty_segments(text);
   if (!normal.starts_with('/') || project.empty()) return normal;
@@ -64,8 +73,30 @@ std::string fnv1a_hex(std::string_view bytes) {
   return text;
 }
 
-std::string key(const ports::Path& path, const ports::Path& project) {
-  return key_of_text(cli::path_text(path), cli::path_text(project));
+std::string Keys::of(const ports::Path& path) {
+  const ports::Path name = path.filename();
+  const ports::Path parent = path.parent_path();
+  std::optional<std::string> folder, project;
+  if (!name.empty() && name != "." && name != "..") {
+    folder = real_folder(path.is_absolute() ? parent : parent.empty() ? project_ : project_ / parent);
+    project = real_folder(project_);
+  }
+  if (!folder || !project) return key_of_text(cli::path_text(path), cli::path_text(project_));
+  return key_of_text(*folder + "/" + cli::path_text(name), *project);
+}
+
+std::optional<std::string> Keys::real_folder(const ports::Path& folder) {
+  if (auto known = folders_.find(folder); known != folders_.end()) return known->second;
+  // The parts not made yet: no link among them, so their ".." may be taken as written.
+  ports::Path missing;
+  for (ports::Path at = folder;; at = at.parent_path()) {
+    if (auto real = fs_.real_path(at)) {
+      if (missing.empty()) return folders_.emplace(folder, cli::path_text(*real)).first->second;
+      return cli::path_text((*real / missing).lexically_normal());
+    }
+    if (at == at.parent_path()) return std::nullopt;
+    missing = missing.empty() ? at.filename() : at.filename() / missing;
+  }
 }
 
 namespace {
@@ -86,10 +117,10 @@ cli::Result<Lock> Lock::read(ports::FileSystem& fs, const ports::Path& path) {
   return *bytes ? parse(**bytes) : Lock{};
 }
 
-cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path& path) {
+cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path& path, Keys& keys) {
   auto bytes = read_if_present(fs, path);
   if (!bytes) return cli::fail(std::move(bytes).error());
-  if (!*bytes) return Lock{};
+  if (!*bytes || holds_no_entry(**bytes)) return Lock{};
   auto read = read_record(**bytes);
   if (!read) {
     return cli::fail(cli::CliError::config_invalid(cli::path_text(path.filename()) +
@@ -98,23 +129,26 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
   }
   // Keys written by earlier releases, or by hand, take their one form. Where two spellings of
   // one file meet, the one already in that form wins: it is the one this release records.
-  const std::string project = cli::path_text(path.parent_path());
   Lock lock;
   lock.components = std::move(read->components);
+  std::vector<std::pair<std::string, const std::string*>> others;
   for (const auto& [spelling, hash] : read->files) {
-    if (key_of_text(spelling, project) == spelling) lock.files.emplace(spelling, hash);
+    std::string key = keys.of(spelling);
+    if (key == spelling)
+      lock.files.emplace(std::move(key), hash);
+    else
+      others.emplace_back(std::move(key), &hash);
   }
-  for (const auto& [spelling, hash] : read->files) lock.files.emplace(key_of_text(spelling, project), hash);
+  for (auto& [key, hash] : others) lock.files.emplace(std::move(key), *hash);
   return lock;
 }
 
-cli::Result<FileState> Lock::classify(ports::FileSystem& fs, const ports::Path& path,
-                                      const ports::Path& project,
+cli::Result<FileState> Lock::classify(ports::FileSystem& fs, Keys& keys, const ports::Path& path,
                                       std::optional<std::string_view> incoming) const {
   if (!fs.exists(path)) return FileState::Absent;
   auto bytes = fs.read(path);
   if (!bytes) return cli::fail(cli::CliError::io(std::move(bytes).error()));
-  auto entry = files.find(key(path, project));
+  auto entry = files.find(keys.of(path));
   if (entry != files.end() && entry->second == fnv1a_hex(*bytes)) return FileState::Unchanged;
   return incoming && *bytes == *incoming ? FileState::Unchanged : FileState::Modified;
 }

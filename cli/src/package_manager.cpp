@@ -23,11 +23,13 @@ struct LockFile {
   PackageManager::Kind kind;
 };
 
-// Tested in this order; the first present one decides.
-constexpr std::array<LockFile, 3> kLockFiles{{
+// Tested in this order; the first present one decides. Bun wrote a binary lock file before
+// version 1.2 and a text one since.
+constexpr std::array<LockFile, 4> kLockFiles{{
     {"pnpm-lock.yaml", PackageManager::Pnpm},
     {"yarn.lock", PackageManager::Yarn},
     {"bun.lockb", PackageManager::Bun},
+    {"bun.lock", PackageManager::Bun},
 }};
 
 }  // namespace

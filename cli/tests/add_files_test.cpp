@@ -197,10 +197,11 @@ class AddCopy : public testing::Test {
   // As the command does it: the lock is read first.
   cli::Result<void> copy(const Resolved& resolved, CopyOptions options = {},
                          const std::optional<std::string>& path = std::nullopt) {
-    auto lock = lock::Lock::read_to_update(fs, "/app/tessaril.lock");
+    lock::Keys keys(fs, "/app");
+    auto lock = lock::Lock::read_to_update(fs, "/app/tessaril.lock", keys);
     if (!lock) return cli::fail(std::move(lock).error());
     return copy_styled_surface(fs, *registry, prompt, interrupts, planned_in_app(fs, resolved, path),
-                               resolved, "/app", std::move(*lock), options);
+                               resolved, keys, std::move(*lock), options);
   }
   std::string registry_file(std::string_view component, std::string_view file) {
     return *embedded.file(component, file);
@@ -284,8 +285,9 @@ TEST(AddCopyEdited, KeptUnlessForcedOrTheUserSaysOverwrite) {
     fs.add_file("/app/components/button.tsx", "mine");
     fakes::ScriptedPrompt prompt(c.answers);
     fakes::ScriptedInterrupts interrupts;
+    lock::Keys keys(fs, "/app");
     ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, interrupts, planned_in_app(fs, {"button"}),
-                                    {"button"}, "/app", lock::Lock{},
+                                    {"button"}, keys, lock::Lock{},
                                     {.force = c.force, .interactive = c.interactive})
                     .ok());
     EXPECT_EQ(fs.file("/app/components/button.tsx"), c.overwritten ? tsx : "mine");
@@ -342,8 +344,9 @@ TEST_F(AddCopy, NothingPlannedLeavesTheLockAlone) {
     fakes::MemoryFs bare("/app");
     if (styles) bare.add_file("/app/tessaril.json", config_with_styles(styles));
     bare.add_file("/app/tessaril.lock", "{}");
+    lock::Keys keys(bare, "/app");
     ASSERT_TRUE(copy_styled_surface(bare, embedded, prompt, interrupts, planned_in_app(bare, {"button"}),
-                                    {"button"}, "/app", lock::Lock{}, {})
+                                    {"button"}, keys, lock::Lock{}, {})
                     .ok());
     EXPECT_TRUE(bare.writes().empty());
     EXPECT_EQ(bare.file("/app/tessaril.lock"), "{}");
@@ -462,8 +465,9 @@ TEST(AddCopyEndedEarly, WhatWasCopiedIsRecordedFirst) {
                                                : embedded;
     ports::Prompt& prompt = interrupted ? static_cast<ports::Prompt&>(*interrupted) : answers;
 
+    lock::Keys keys(fs, "/app");
     auto copied = copy_styled_surface(fs, registry, prompt, interrupts, planned_in_app(fs, {"button"}),
-                                      {"button"}, "/app", old, {.interactive = true});
+                                      {"button"}, keys, old, {.interactive = true});
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), c.error);
     // The files before the failure stay; the lock keeps what it had and records them.

@@ -269,6 +269,19 @@ TEST_F(AddRun, RunsInOneProjectTakeTurnsFromReadingTheLockToWritingIt) {
   EXPECT_EQ(fs.turns().size(), 1u);
 }
 
+TEST_F(AddRun, ARunThatMustWaitForItsTurnSaysSoBeforeItWaits) {
+  const std::string waiting = "waiting for another tessaril add in this project\u2026\n";
+  std::string noted_while_waiting;
+  fs.on_next_turn([&](fakes::MemoryFs&) { noted_while_waiting = output.notes(); });
+  ASSERT_TRUE(add_button().ok());
+  EXPECT_EQ(noted_while_waiting, waiting);
+  EXPECT_EQ(output.notes(), waiting);
+  // Nobody else holds it now: nothing to say.
+  ASSERT_TRUE(add_button().ok());
+  EXPECT_EQ(output.notes(), waiting);
+  EXPECT_EQ(output.text(), kButtonReport + kButtonReport);
+}
+
 TEST_F(AddRun, AFolderThatCannotBeLockedStillLetsTheRunWork) {
   fs.fail_turn(cli::IoError::from_errno(ENOLCK));
   ASSERT_TRUE(add_button().ok());

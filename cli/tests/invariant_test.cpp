@@ -36,6 +36,7 @@ class WrongGetOutput final : public ports::Output {
     std::variant<int, std::string> held = 1;
     return cli::fail(cli::IoError::from_errno(static_cast<int>(std::get<std::string>(held).size())));
   }
+  void note(std::string_view) override {}
 };
 
 TEST(ExceptionsAsInvariantsDeathTest, AnEscapingExceptionIsAnInternalError) {

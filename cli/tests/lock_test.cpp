@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fakes/memory_fs.h"
+#include "fakes/temp_dir.h"
 #include "record_dump.h"
 
 namespace lock {
@@ -132,8 +135,17 @@ TEST(LockToBytes, EscapesAndReadsBack) {
 
 const ports::Path kLockPath = "/p/tessaril.lock";
 
+// Both readers, the one that reads for updating with the project's keys.
+cli::Result<Lock> read_leniently(ports::FileSystem& fs, const ports::Path& path) {
+  return Lock::read(fs, path);
+}
+cli::Result<Lock> read_to_update(ports::FileSystem& fs, const ports::Path& path) {
+  Keys keys(fs, path.parent_path());
+  return Lock::read_to_update(fs, path, keys);
+}
+
 TEST(LockRead, MissingIsTheEmptyLockAndUnreadableIsIoForBothReaders) {
-  for (auto read : {&Lock::read, &Lock::read_to_update}) {
+  for (auto read : {&read_leniently, &read_to_update}) {
     fakes::MemoryFs fs("/p");
     auto missing = read(fs, kLockPath);
     ASSERT_TRUE(missing);
@@ -171,13 +183,83 @@ TEST(LockKey, EverySpellingOfAFileIsOneKey) {
       {"/other/x.css", "/app", "/other/x.css"},
       {"/application/x.css", "/app", "/application/x.css"},
       {"/app", "/app", "/app"},
-      // ".." may pass through a link: only the file system can say where it leads.
-      {"styles/../x.css", "/app", "styles/../x.css"},
-      {"../shared/./x.css", "/app", "../shared/x.css"},
+      // ".." is taken where it leads (links: see LockKeyOnDisk).
+      {"styles/../x.css", "/app", "x.css"},
+      {"src/../src/styles/x.css", "/app", "src/styles/x.css"},
+      {"../app/src/x.css", "/app", "src/x.css"},
+      {"../shared/./x.css", "/app", "/shared/x.css"},
       // As text: bytes that are not UTF-8 become U+FFFD.
       {"bad\xFFname.css", "/app", "bad\xEF\xBF\xBDname.css"},
   };
-  for (const auto& c : cases) EXPECT_EQ(key(c.path, c.project), c.key) << c.path << " in " << c.project;
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs("/app");
+    fs.add_dir("/app/src/styles");
+    Keys keys(fs, c.project);
+    EXPECT_EQ(keys.of(c.path), c.key) << c.path << " in " << c.project;
+  }
+}
+
+// The project in a temporary folder, reached also through a link to it, with a link inside it
+// to a folder inside it and one to a folder outside it.
+class LockKeyOnDisk : public testing::Test {
+ protected:
+  void SetUp() override {
+    project.write("src/styles/a.css", "a");
+    outside.write("shared/b.css", "b");
+    std::filesystem::create_directory_symlink(project.path(), linked / "project");
+    std::filesystem::create_directory_symlink(project / "src/styles", project / "styles");
+    std::filesystem::create_directory_symlink(outside / "shared", project / "shared");
+  }
+
+  fakes::TempDir project, outside, linked;
+  ports::OsFs fs;
+};
+
+TEST_F(LockKeyOnDisk, AFileHasTheKeyOfWhereItReallyIs) {
+  const std::string elsewhere = std::filesystem::canonical(outside.path()).string();
+  const std::string via_link = (linked / "project").string();
+  const std::string name = project.path().filename().string();
+  const struct {
+    std::string path;
+    std::string key;
+  } cases[] = {
+      {"src/styles/a.css", "src/styles/a.css"},
+      {"styles/a.css", "src/styles/a.css"},
+      {"styles/../styles/a.css", "src/styles/a.css"},  // the link's parent, then back
+      {"src/styles/../styles/a.css", "src/styles/a.css"},
+      {"../" + name + "/src/styles/a.css", "src/styles/a.css"},
+      {via_link + "/src/styles/a.css", "src/styles/a.css"},
+      {via_link + "/styles/a.css", "src/styles/a.css"},
+      {project.path().string() + "/src/styles/a.css", "src/styles/a.css"},
+      // Not made yet: counted from the nearest folder that is.
+      {"styles/new/deeper/c.css", "src/styles/new/deeper/c.css"},
+      {via_link + "/new/../made/c.css", "made/c.css"},
+      // Outside the project through a link: absolute.
+      {"shared/b.css", elsewhere + "/shared/b.css"},
+      {"shared/new/b.css", elsewhere + "/shared/new/b.css"},
+  };
+  Keys keys(fs, project.path());
+  for (const auto& c : cases) EXPECT_EQ(keys.of(c.path), c.key) << c.path;
+}
+
+TEST_F(LockKeyOnDisk, SpellingsOfOneFileInALockMergeAndTheNormalFormWins) {
+  const std::string via_link = (linked / "project").string();
+  Lock written;
+  written.record_component("a");
+  written.files = {{via_link + "/src/styles/a.css", "1111111111111111"},
+                   {"src/styles/a.css", "2222222222222222"},
+                   {"styles/a.css", "3333333333333333"},
+                   {"styles/../styles/x.css", "4444444444444444"},
+                   {"src/x/../styles/x.css", "5555555555555555"}};
+  project.write("tessaril.lock", written.to_bytes());
+  Keys keys(fs, project.path());
+  auto lock = Lock::read_to_update(fs, project / "tessaril.lock", keys);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->components, written.components);
+  // Among spellings none of which is normal, the first in byte order.
+  EXPECT_EQ(lock->files,
+            (std::map<std::string, std::string, std::less<>>{{"src/styles/a.css", "2222222222222222"},
+                                                             {"src/styles/x.css", "5555555555555555"}}));
 }
 
 TEST(LockReadToUpdate, ADocumentThatDoesNotReadIsAConfigurationErrorWithTheReadersReason) {
@@ -186,21 +268,32 @@ TEST(LockReadToUpdate, ADocumentThatDoesNotReadIsAConfigurationErrorWithTheReade
     std::string reason;
   } cases[] = {
       {"<<<<<<< HEAD\n{}\n=======\n{}\n>>>>>>> b\n", "expected value at line 1 column 1"},
-      {"", "EOF while parsing a value at line 1 column 0"},
       {"{\"components\": [\"a\"],\n \"files\": {\"p\": 1}}",
        "invalid type: integer `1`, expected a string at line 2 column 17"},
       {"{} x", "trailing characters at line 1 column 4"},
+      {"null x", "invalid type: null, expected struct Lock at line 1 column 4"},
+      {"[null]", "invalid type: null, expected a sequence at line 1 column 5"},
   };
   for (const auto& c : cases) {
     fakes::MemoryFs fs("/p");
     fs.add_file(kLockPath, c.text);
-    auto lock = Lock::read_to_update(fs, kLockPath);
+    auto lock = read_to_update(fs, kLockPath);
     ASSERT_FALSE(lock) << c.text;
     EXPECT_EQ(lock.error(),
               cli::CliError::config_invalid("tessaril.lock is not a valid lock file: " + c.reason +
                                             "; mend it or remove it, then run again"));
     // Lenient reading still sees no component.
     EXPECT_EQ(*Lock::read(fs, kLockPath), Lock{}) << c.text;
+  }
+}
+
+TEST(LockReadToUpdate, ALockThatHoldsNoEntryIsTheEmptyLock) {
+  for (const char* text : {"", "\n", "null", " null\r\n", "{}", "{}\n", "[]"}) {
+    fakes::MemoryFs fs("/p");
+    fs.add_file(kLockPath, text);
+    auto lock = read_to_update(fs, kLockPath);
+    ASSERT_TRUE(lock) << text << ": " << lock.error().display();
+    EXPECT_EQ(*lock, Lock{}) << text;
   }
 }
 
@@ -214,7 +307,7 @@ TEST(LockReadToUpdate, KeysTakeTheirOneForm) {
     "s//f.css": "5555555555555555",
     "s/f.css": "6666666666666666",
     "./s/f.css": "7777777777777777"}})");
-  auto lock = Lock::read_to_update(fs, kLockPath);
+  auto lock = read_to_update(fs, kLockPath);
   ASSERT_TRUE(lock);
   EXPECT_EQ(lock->components, (std::set<std::string, std::less<>>{"button"}));
   // Where spellings meet, the one already in its form wins.
@@ -249,7 +342,8 @@ TEST(LockClassify, ComparesTheFileWithItsRecordedHash) {
       {"/p/nothing.css", FileState::Absent},
   };
   for (const auto& c : cases) {
-    auto state = lock.classify(fs, c.path, "/elsewhere");
+    Keys keys(fs, "/elsewhere");
+    auto state = lock.classify(fs, keys, c.path);
     ASSERT_TRUE(state) << c.path;
     EXPECT_EQ(*state, c.expected) << c.path;
   }
@@ -261,7 +355,8 @@ TEST(LockClassify, KeyIsThePathAsLossyText) {
   fs.add_file(odd, "x");
   Lock lock;
   lock.record("/p/bad\xEF\xBF\xBDname.css", "x");
-  auto state = lock.classify(fs, odd, "/elsewhere");
+  Keys keys(fs, "/elsewhere");
+  auto state = lock.classify(fs, keys, odd);
   ASSERT_TRUE(state);
   EXPECT_EQ(*state, FileState::Unchanged);
 }
@@ -272,7 +367,8 @@ TEST(LockClassify, LooksTheFileUpByItsKey) {
   Lock lock;
   lock.record("src/a.css", "a");
   for (const char* spelling : {"src/a.css", "./src//a.css", "/p/src/a.css", "src/./a.css"}) {
-    auto state = lock.classify(fs, spelling, "/p");
+    Keys keys(fs, "/p");
+    auto state = lock.classify(fs, keys, spelling);
     ASSERT_TRUE(state) << spelling;
     EXPECT_EQ(*state, FileState::Unchanged) << spelling;
   }
@@ -293,7 +389,8 @@ TEST(LockClassify, AFileHoldingTheIncomingBytesIsTheToolsCopy) {
       {"/p/gone.css", FileState::Absent},
   };
   for (const auto& c : cases) {
-    auto state = lock.classify(fs, c.path, "/p", "body {}");
+    Keys keys(fs, "/p");
+    auto state = lock.classify(fs, keys, c.path, "body {}");
     ASSERT_TRUE(state) << c.path;
     EXPECT_EQ(*state, c.expected) << c.path;
   }
@@ -302,7 +399,8 @@ TEST(LockClassify, AFileHoldingTheIncomingBytesIsTheToolsCopy) {
 TEST(LockClassify, UnreadableDestinationIsIo) {
   fakes::MemoryFs fs("/p");
   fs.add_dir("/p/styles.css");
-  auto state = Lock{}.classify(fs, "/p/styles.css", "/p");
+  Keys keys(fs, "/p");
+  auto state = Lock{}.classify(fs, keys, "/p/styles.css");
   ASSERT_FALSE(state);
   EXPECT_EQ(state.error().kind(), cli::CliError::Kind::Io);
 }

@@ -21,7 +21,7 @@ TEST(OsStdout, ClosedPipeIsAnError) {
   ::close(p[0]);
   ports::UniqueFd write_end(p[1]);
   fakes::SigpipeIgnored ignored;
-  auto written = ports::OsStdout(write_end.get()).write_stdout("button\n");
+  auto written = ports::OsStdout(write_end.get(), -1).write_stdout("button\n");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().display(), "Broken pipe (os error 32)");
 }
@@ -29,7 +29,7 @@ TEST(OsStdout, ClosedPipeIsAnError) {
 TEST(OsStdout, FullDiskIsAnError) {
   ports::UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
   ASSERT_TRUE(full.valid()) << "the test needs /dev/full";
-  auto written = ports::OsStdout(full.get()).write_stdout("button\n");
+  auto written = ports::OsStdout(full.get(), -1).write_stdout("button\n");
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().display(), "No space left on device (os error 28)");
 }
@@ -66,7 +66,7 @@ TEST(OsStdout, KeepsWritingThroughInterruptionsAndShortWrites) {
 
   std::string text;
   for (int i = 0; text.size() < (2u << 20); ++i) text += "line " + std::to_string(i) + "\n";
-  auto written = ports::OsStdout(write_end.get()).write_stdout(text);
+  auto written = ports::OsStdout(write_end.get(), -1).write_stdout(text);
 
   ::setitimer(ITIMER_REAL, &stop, nullptr);
   ::sigaction(SIGALRM, &previous_action, nullptr);
@@ -75,6 +75,21 @@ TEST(OsStdout, KeepsWritingThroughInterruptionsAndShortWrites) {
   ASSERT_TRUE(written) << written.error().display();
   EXPECT_EQ(received.size(), text.size());
   EXPECT_TRUE(received == text);
+}
+
+TEST(OsStdout, ANoteIsOneShownLineOnStandardError) {
+  int out[2], err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  ports::UniqueFd out_read(out[0]), out_write(out[1]), err_read(err[0]), err_write(err[1]);
+  ports::OsStdout(out_write.get(), err_write.get()).note("waiting\x1b[2J\nfor you");
+  err_write.reset();
+  out_write.reset();
+  char chunk[256];
+  const ssize_t n = ::read(err_read.get(), chunk, sizeof chunk);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(chunk, static_cast<std::size_t>(n)), "waiting\\u{1b}[2J\\nfor you\n");
+  EXPECT_EQ(::read(out_read.get(), chunk, sizeof chunk), 0);
 }
 
 }  // namespace

@@ -76,8 +76,11 @@ TEST_F(BuiltinDocuments, ValuesOfTheOutput) {
       {1, "color-transparent", "#00000000"},
       {2, "color-transparent", "#00000000"},
       {1, "action-primary-hover", "var(--tessaril-color-brand-600)"},
-      // The dark scope names the light scope's steps: the dark palette already runs the other way.
-      {2, "action-primary-hover", "var(--tessaril-color-brand-600)"},
+      // The dark scope names the light scope's steps, as the dark palette already runs the other
+      // way; the filled actions keep their mirrored steps, which make the fill darker there too.
+      {2, "action-primary-hover", "var(--tessaril-color-brand-300)"},
+      {2, "action-danger-active", "var(--tessaril-color-danger-200)"},
+      {2, "action-secondary-hover", "var(--tessaril-color-neutral-200)"},
       {2, "content-primary", "var(--tessaril-color-neutral-900)"},
       {2, "color-neutral-900", "#e5ecf6"},
       // The document keeps its own brand steps where the engine's palette differs.

@@ -79,15 +79,29 @@ TEST_P(ThemeScopes, TextAndLabelsReadOnWhatTheySitOn) {
   }
 }
 
-// Hover and press move a primary action away from the surface: darker on light, lighter on dark.
-TEST_P(ThemeScopes, PrimaryHoverAndPressMoveAwayFromTheSurface) {
-  const std::string surface = resolved_colour(scope(), "surface-default");
-  const char* steps[] = {"action-primary-default", "action-primary-hover", "action-primary-active"};
-  float previous = 0;
-  for (const char* step : steps) {
-    const float distance = contrast(surface, resolved_colour(scope(), step));
-    EXPECT_GT(distance, previous) << step;
-    previous = distance;
+// A filled action's label stays readable under the pointer and pressed, as it is at rest.
+TEST_P(ThemeScopes, FilledActionLabelsReadWhenHoveredAndPressed) {
+  for (const std::string intent : {"primary", "secondary", "danger"}) {
+    const std::string label = resolved_colour(scope(), "action-" + intent + "-foreground-default");
+    for (const std::string state : {"hover", "active"}) {
+      const std::string fill = resolved_colour(scope(), "action-" + intent + "-" + state);
+      EXPECT_GE(contrast(label, fill), 4.5) << intent << " " << state << ": " << label << " on " << fill;
+    }
+  }
+}
+
+// The primary and danger labels stay light in both modes, so hover and press darken the fill in
+// both: each state reads more strongly than the one before.
+TEST_P(ThemeScopes, HoverAndPressDarkenTheFillsBehindALightLabel) {
+  for (const std::string intent : {"primary", "danger"}) {
+    const std::string label = resolved_colour(scope(), "action-" + intent + "-foreground-default");
+    float previous = 0;
+    for (const std::string state : {"default", "hover", "active"}) {
+      const std::string fill = resolved_colour(scope(), "action-" + intent + "-" + state);
+      const float ratio = contrast(label, fill);
+      EXPECT_GT(ratio, previous) << intent << " " << state << ": " << label << " on " << fill;
+      previous = ratio;
+    }
   }
 }
 

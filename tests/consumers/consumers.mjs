@@ -6,9 +6,9 @@
 //   node consumers.mjs <step> <tessaril binary> <work folder> <README.md>
 //
 // Steps: "project" follows the guide for each kind (the others need it); "scss", "tailwind" and
-// "types" run one tool each; "browser" renders the built pages, and a probe page of each kind
-// with the scss and tailwind steps' stylesheets. A missing tool fails its step; nothing is ever
-// skipped.
+// "types" run one tool each; "browser" renders the built pages (also with hover and press held
+// on their filled buttons), and a probe page of each kind with the scss and tailwind steps'
+// stylesheets. A missing tool fails its step; nothing is ever skipped.
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -36,6 +36,19 @@ const DARK_BRAND_900 = "#cef6e3";
 const TOKEN_WHITE = "#ebebeb";  // --tessaril-color-white, in place of Tailwind's #fff
 const LIGHT_SURFACE = "#ffffff";
 const DARK_SURFACE = "#141414";
+const ABSOLUTE_WHITE = "#ffffff";  // the danger label
+// The filled buttons at rest, under the pointer and pressed: the fill darkens in both modes
+// behind a label that stays light.
+const FILLS = {
+  light: {
+    primary: { label: TOKEN_WHITE, default: BRAND_500, hover: "#00583c", press: "#00331d" },
+    danger: { label: ABSOLUTE_WHITE, default: "#db2424", hover: "#ad0b12", press: "#780000" },
+  },
+  dark: {
+    primary: { label: TOKEN_WHITE, default: BRAND_500, hover: "#00472f", press: "#003522" },
+    danger: { label: ABSOLUTE_WHITE, default: "#db2424", hover: "#850001", press: "#620000" },
+  },
+};
 // The neutral roles of the token values: text and grounds, light and dark.
 const LIGHT_TEXT = "#121418";
 const DARK_TEXT = "#e5ecf6";
@@ -218,8 +231,12 @@ function read() {
                          s.getBoundingClientRect().left;
     const heights = Object.fromEntries(${JSON.stringify(Object.keys(HEIGHTS))}.map((size) =>
       [size, [...element.querySelectorAll(".tessaril-button--" + size)].map((b) => b.getBoundingClientRect().height)]));
+    // The heading and the rows, top to bottom.
+    const boxes = [...element.children].map((child) => child.getBoundingClientRect());
     return {
       background: style(element).backgroundColor, text: style(element.querySelector("h1")).color,
+      gaps: boxes.slice(1).map((box, i) => box.top - boxes[i].bottom),
+      headingSize: parseFloat(style(element.querySelector("h1")).fontSize), textSize: parseFloat(style(element).fontSize),
       primary: style(primary).backgroundColor, primaryText: style(primary).color,
       secondary: style(secondary).backgroundColor, secondaryText: style(secondary).color,
       buttons: element.querySelectorAll(".tessaril-button").length, heights,
@@ -439,31 +456,132 @@ function serve(root, pages = {}) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// Loads a page of the server in headless Chromium and returns what it wrote into #result.
-async function render(server, page) {
-  const chromium = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((f) => fs.existsSync(f));
-  if (!chromium) fatal("chromium is missing: run scripts/setup.sh");
+// Starts headless Chromium on a profile of its own, which goes when the browser exits.
+function startChromium(args, stdio) {
+  const binary = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((f) => fs.existsSync(f));
+  if (!binary) fatal("chromium is missing: run scripts/setup.sh");
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tessaril-chromium-"));
-  const url = `http://127.0.0.1:${server.address().port}${page}`;
-  const args = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--user-data-dir=${profile}`, "--virtual-time-budget=10000", "--dump-dom", url];
-  const dom = await new Promise((resolve) => {
-    const child = spawn(chromium, args, { stdio: ["ignore", "pipe", "pipe"] });
-    let out = "";
-    let err = "";
-    child.stdout.on("data", (d) => (out += d));
-    child.stderr.on("data", (d) => (err += d));
-    const timer = setTimeout(() => child.kill("SIGKILL"), 60_000);
+  const child = spawn(binary, ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                               `--user-data-dir=${profile}`, ...args], { stdio });
+  const timer = setTimeout(() => child.kill("SIGKILL"), 60_000);
+  const exited = new Promise((resolve) => {
     child.on("close", (status) => {
       clearTimeout(timer);
-      resolve({ status, out, err });
+      fs.rmSync(profile, { recursive: true, force: true });
+      resolve(status);
     });
   });
-  fs.rmSync(profile, { recursive: true, force: true });
-  const found = dom.out.match(/<pre id="result">([^<]*)<\/pre>/);
-  if (!found || !found[1]) fatal(`chromium gave no result for ${url} (status ${dom.status})\n${dom.err.slice(-2000)}`);
+  return { child, exited };
+}
+
+// Loads a page of the server in headless Chromium and returns what it wrote into #result.
+async function render(server, page) {
+  const url = `http://127.0.0.1:${server.address().port}${page}`;
+  const { child, exited } = startChromium(["--virtual-time-budget=10000", "--dump-dom", url], ["ignore", "pipe", "pipe"]);
+  let out = "";
+  let err = "";
+  child.stdout.on("data", (d) => (out += d));
+  child.stderr.on("data", (d) => (err += d));
+  const status = await exited;
+  const found = out.match(/<pre id="result">([^<]*)<\/pre>/);
+  if (!found || !found[1]) fatal(`chromium gave no result for ${url} (status ${status})\n${err.slice(-2000)}`);
   return JSON.parse(found[1].replaceAll("&quot;", '"').replaceAll("&amp;", "&"));
+}
+
+// Opens a page of the server in headless Chromium under the DevTools protocol, which can hold an
+// element in :hover or :active as a pointer would. The messages are JSON texts, each ended by a
+// NUL byte, on the browser's descriptors 3 (to it) and 4 (from it).
+async function openWithDevTools(server, page) {
+  const { child, exited } = startChromium(["--remote-debugging-pipe", "about:blank"],
+                                          ["ignore", "ignore", "pipe", "pipe", "pipe"]);
+  let err = "";
+  child.stderr.on("data", (d) => (err += d));
+  const replies = new Map();
+  let next = 1;
+  let received = "";
+  child.stdio[4].setEncoding("utf8");
+  child.stdio[4].on("data", (d) => {
+    received += d;
+    let end;
+    while ((end = received.indexOf("\0")) >= 0) {
+      const message = JSON.parse(received.slice(0, end));
+      received = received.slice(end + 1);
+      replies.get(message.id)?.(message);
+      replies.delete(message.id);
+    }
+  });
+  exited.then((status) => {
+    if (replies.size > 0) fatal(`chromium exited (status ${status}) before it answered\n${err.slice(-2000)}`);
+  });
+  const call = (method, params, sessionId) => new Promise((resolve) => {
+    const id = next++;
+    replies.set(id, (message) => {
+      if (message.error) fatal(`chromium: ${method}: ${message.error.message}\n${err.slice(-2000)}`);
+      resolve(message.result);
+    });
+    child.stdio[3].write(`${JSON.stringify({ id, method, params, sessionId })}\0`);
+  });
+  const url = `http://127.0.0.1:${server.address().port}${page}`;
+  const { targetId } = await call("Target.createTarget", { url });
+  const { sessionId } = await call("Target.attachToTarget", { targetId, flatten: true });
+  return {
+    call: (method, params = {}) => call(method, params, sessionId),
+    close: () => {
+      child.kill();
+      return exited;
+    },
+  };
+}
+
+// The md primary and danger buttons of each area of a built page at rest, under the pointer and
+// pressed.
+async function filledButtonStates(server) {
+  const page = await openWithDevTools(server, "/index.html");
+  const evaluate = async (expression) =>
+    (await page.call("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+  for (let tries = 100; !(await evaluate('document.querySelectorAll("section.area").length === 2')); tries--) {
+    if (tries === 0) fatal("the built page rendered no areas under the DevTools protocol");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await page.call("DOM.enable");
+  await page.call("CSS.enable");
+  const { root } = await page.call("DOM.getDocument", { depth: 0 });
+  const { nodeIds: areas } = await page.call("DOM.querySelectorAll", { nodeId: root.nodeId, selector: "section.area" });
+  const result = {};
+  for (const [mode, area] of [["light", areas[0]], ["dark", areas[1]]]) {
+    result[mode] = {};
+    for (const intent of Object.keys(FILLS[mode])) {
+      const selector = `.tessaril-button--${intent}.tessaril-button--md`;
+      const { nodeId } = await page.call("DOM.querySelector", { nodeId: area, selector });
+      const { object } = await page.call("DOM.resolveNode", { nodeId });
+      result[mode][intent] = {};
+      for (const [state, classes] of [["default", []], ["hover", ["hover"]], ["press", ["hover", "active"]]]) {
+        await page.call("CSS.forcePseudoState", { nodeId, forcedPseudoClasses: classes });
+        // The colours ease in; a headless page need not run the clock that moves them.
+        const read = await page.call("Runtime.callFunctionOn", {
+          objectId: object.objectId, returnByValue: true, functionDeclaration: `function () {
+            for (const transition of document.getAnimations()) transition.finish();
+            const style = getComputedStyle(this);
+            return { fill: style.backgroundColor, border: style.borderTopColor, label: style.color };
+          }` });
+        result[mode][intent][state] = read.result.value;
+      }
+    }
+  }
+  await page.close();
+  return result;
+}
+
+// The WCAG 2 contrast ratio of two computed colours ("rgb(r, g, b)").
+function contrast(a, b) {
+  const luminance = (colour) => {
+    const [r, g, bl] = colour.match(/\d+/g).map((c) => Number(c) / 255)
+      .map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
 }
 
 function checkProbePages(result) {
@@ -518,9 +636,32 @@ function checkBuiltPage(kind, result) {
           got.buttons === 21 && heights.length === 0, JSON.stringify({ buttons: got.buttons, heights: got.heights }));
     check(`browser ${kind}: built page, ${mode} area: the thumb of the switch that is on sits further along`,
           got.onThumb > got.offThumb, `${got.onThumb}px, ${got.offThumb}px`);
+    // A project's base styles may take the margins and sizes of headings and paragraphs away
+    // (Tailwind's do); the page's own rules must still part the rows and set the heading apart.
+    check(`browser ${kind}: built page, ${mode} area: the heading and the five rows of buttons do not touch`,
+          got.gaps.length === 5 && got.gaps.every((gap) => gap > 0), `gaps: ${got.gaps.join(", ")}px`);
+    check(`browser ${kind}: built page, ${mode} area: the heading is larger than the text`,
+          got.headingSize > got.textSize, `${got.headingSize}px, ${got.textSize}px`);
   }
   check(`browser ${kind}: built page, a click turns the switch on`,
         result.clicked.state === "checked" && result.clicked.background === rgb(BRAND_500), JSON.stringify(result.clicked));
+}
+
+// The built page's filled buttons with hover and press held.
+function checkFilledButtons(kind, result) {
+  for (const [mode, intents] of Object.entries(FILLS)) {
+    for (const [intent, expected] of Object.entries(intents)) {
+      const got = result[mode][intent];
+      const wrong = ["default", "hover", "press"].filter((state) =>
+        got[state].fill !== rgb(expected[state]) || got[state].border !== rgb(expected[state]) ||
+        got[state].label !== rgb(expected.label));
+      check(`browser ${kind}: built page, ${mode} area: hover and press darken the ${intent} button's fill and border`,
+            wrong.length === 0, JSON.stringify(got));
+      const ratios = ["hover", "press"].map((state) => contrast(got[state].label, got[state].fill));
+      check(`browser ${kind}: built page, ${mode} area: the ${intent} label reads at 4.5:1 or more under the pointer and pressed`,
+            ratios.every((ratio) => ratio >= 4.5), ratios.map((ratio) => ratio.toFixed(2)).join(", "));
+    }
+  }
 }
 
 async function browser() {
@@ -532,13 +673,16 @@ async function browser() {
   }
   const probe = await serve(path.resolve(work));
   const built = await Promise.all(KINDS.map((kind) => serve(path.resolve(project(kind), "dist"), { "/check.html": APP_CHECK })));
-  const [probeResult, ...builtResults] = await Promise.all([
-    render(probe, "/check.html"), ...built.map((server) => render(server, "/check.html"))]);
+  const [probeResult, builtResults, fillResults] = await Promise.all([
+    render(probe, "/check.html"), Promise.all(built.map((server) => render(server, "/check.html"))),
+    Promise.all(built.map(filledButtonStates))]);
   for (const server of [probe, ...built]) server.close();
-  const results = { probe: probeResult, built: Object.fromEntries(KINDS.map((kind, i) => [kind, builtResults[i]])) };
+  const byKind = (list) => Object.fromEntries(KINDS.map((kind, i) => [kind, list[i]]));
+  const results = { probe: probeResult, built: byKind(builtResults), fills: byKind(fillResults) };
   fs.writeFileSync(path.join(work, "browser-result.json"), `${JSON.stringify(results, null, 2)}\n`);
   checkProbePages(probeResult);
   KINDS.forEach((kind, i) => checkBuiltPage(kind, builtResults[i]));
+  KINDS.forEach((kind, i) => checkFilledButtons(kind, fillResults[i]));
 }
 
 const steps = { project: buildProjects, scss, tailwind, types, browser };

@@ -1,6 +1,7 @@
 // tessaril.lock across runs that end early, run at the same moment, or spell a folder otherwise.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -367,6 +368,165 @@ TEST_F(AddLockKeys, ALockWithConflictMarkersIsReportedNotReplaced) {
             "button     0.1.0    -\n"
             "switch     0.1.0    -\n");
   EXPECT_EQ(folder.read("tessaril.lock"), conflict);
+}
+
+// A project made by init, and a stand-in npm that notes each run and prints nothing.
+class AddLockRead : public e2e::TempDirTest {
+ protected:
+  void SetUp() override {
+    e2e::write_project(folder);
+    tools.write("npm", "echo \"$*\" >> '" + (tools.folder() / "npm.log").string() + "'\n");
+  }
+  std::string npm_log() const {
+    return fs::exists(tools.folder() / "npm.log") ? tools.folder().read("npm.log") : std::string();
+  }
+
+  e2e::StandIns tools;
+};
+
+TEST_F(AddLockRead, OnlyARunThatWritesTheLockRefusesOneThatDoesNotParse) {
+  const std::string garbage = "lock?\n";
+  const std::string refused =
+      "tessaril: tessaril.lock is not a valid lock file: expected value at line 1 column 1; mend it or "
+      "remove it, then run again\n";
+  const std::string installed_all = "install @tessaril-ui/react class-variance-authority\n";
+  const std::string installed_headless = "install @tessaril-ui/react\n";
+  std::string disabled = fakes::kDefaultInitFile;
+  disabled.replace(disabled.find("\"enabled\": true"), 15, "\"enabled\": false");
+  const struct {
+    const char* name;
+    std::string lock;
+    std::optional<std::string> config;  // tessaril.json, if any
+    std::vector<std::string> extra;     // after "add button"
+    int status;
+    std::string err;
+    std::string npm;  // what the package manager was asked
+    bool copied;
+  } cases[] = {
+      // Nothing to lose: read as the empty lock.
+      {"zero bytes", "", fakes::kDefaultInitFile, {}, 0, "", installed_all, true},
+      {"null", "null\n", fakes::kDefaultInitFile, {}, 0, "", installed_all, true},
+      {"empty object", "{}", fakes::kDefaultInitFile, {}, 0, "", installed_all, true},
+      // Files planned: writing the lock would lose what it holds.
+      {"garbage", garbage, fakes::kDefaultInitFile, {}, 5, refused, "", false},
+      {"conflict markers",
+       "<<<<<<< HEAD\n{}\n=======\n{}\n>>>>>>> theirs\n",
+       fakes::kDefaultInitFile,
+       {},
+       5,
+       refused,
+       "",
+       false},
+      // No file planned: the lock is neither read nor written.
+      {"garbage, no tessaril.json", garbage, std::nullopt, {}, 0, "", installed_headless, false},
+      {"garbage, styles disabled", garbage, disabled, {}, 0, "", installed_headless, false},
+      {"garbage, --no-styles",
+       garbage,
+       fakes::kDefaultInitFile,
+       {"--no-styles"},
+       0,
+       "",
+       installed_headless,
+       false},
+      {"garbage, broken tessaril.json",
+       garbage,
+       "{\"styles\": 1}",
+       {},
+       5,
+       "tessaril: invalid type: integer `1`, expected struct Styles at line 1 column 12\n",
+       installed_headless,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir project;
+    project.write("package.json", "{}");
+    if (c.config) project.write("tessaril.json", *c.config);
+    project.write("tessaril.lock", c.lock);
+    fs::remove(tools.folder() / "npm.log");
+    std::vector<std::string> args = {"add", "button"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+
+    const e2e::Outcome o = e2e::run({.args = args, .dir = project.path(), .env = tools.env()});
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(npm_log(), c.npm);
+    if (c.copied) {
+      expect_recorded(project, kButtonFiles);
+    } else {
+      EXPECT_EQ(project.read("tessaril.lock"), c.lock);
+      EXPECT_FALSE(fs::exists(project / "components"));
+    }
+  }
+}
+
+TEST_F(AddLockKeys, AFileReachedByAnotherSpellingIsRefreshedWithoutAsking) {
+  // The built-in registry in a folder, so that its stylesheet can change between the runs.
+  fakes::TempDir site;
+  site.write("registry.json", e2e::source_file("registry/registry.json"));
+  for (const CopiedFile& f : kButtonFiles)
+    site.write("components/button/" + f.file, built_in_file("button", f.file));
+  fakes::TempDir links;
+  fs::create_directory_symlink(folder.path(), links / "project");
+  const std::string via_link = (links / "project").string();
+  const std::string absolute = folder.path().string();
+  const std::string name = folder.path().filename().string();
+
+  const struct {
+    std::string first;   // --path of the run that copies the stylesheet, if any
+    std::string second;  // --path of the run after the registry changed
+  } cases[] = {
+      {"", "src/styles/../styles/tessaril"},
+      {"../" + name + "/src/styles/tessaril", ""},
+      {absolute + "/src/styles/tessaril", via_link + "/src/styles/tessaril"},
+      {via_link + "/src/styles/tessaril", "src/styles/tessaril/../tessaril"},
+  };
+  int release = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first + " then " + c.second);
+    fs::remove_all(folder / "src");
+    fs::remove_all(folder / "components");
+    fs::remove(folder / "tessaril.lock");
+    const auto add_with = [&](const std::string& path) {
+      std::vector<std::string> args = {"button", "--registry", site.path().string()};
+      if (!path.empty()) args.insert(args.end(), {"--path", path});
+      return add(args, folder.path());
+    };
+    ASSERT_EQ(run(add_with(c.first)).status, 0);
+
+    const std::string released = "/* release " + std::to_string(++release) + " */\n";
+    site.write("components/button/styles.css", released);
+    const e2e::Outcome again = run(on_terminal(add_with(c.second), ""));
+    EXPECT_EQ(again.status, 0) << again.terminal;
+    EXPECT_EQ(count(again.terminal, kEdited), 0u) << again.terminal;
+    EXPECT_EQ(folder.read(kButtonFiles[0].dest), released);
+    const lock::Lock lock = lock_in(folder);
+    EXPECT_EQ(lock.files.size(), kButtonFiles.size());
+    EXPECT_EQ(lock.files.at(kButtonFiles[0].dest), lock::fnv1a_hex(released));
+  }
+}
+
+TEST(AddInterrupted, CtrlCJustBeforeTheAnswerIsReadEndsTheRunOnRecord) {
+  fakes::TempDir project, shown;
+  e2e::write_project(project);
+  project.write("components/button.contract.json", "mine");
+  const fakes::ForkedRun run = e2e::run_prepared(project.path(), {"add", "button", "--styles-only"}, [&] {
+    // Standard input a terminal nobody types on; standard error a file whose first change,
+    // the question, has the system send SIGINT: after the question is shown, before its
+    // answer is read.
+    int terminal = -1, typist = -1;
+    if (::openpty(&typist, &terminal, nullptr, nullptr, nullptr) != 0) return false;
+    const int question = ::open((shown / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    return question >= 0 && ::dup2(terminal, STDIN_FILENO) >= 0 && ::dup2(question, STDERR_FILENO) >= 0 &&
+           ::signal(SIGINT, SIG_DFL) != SIG_ERR && fakes::signal_on_change(shown.path(), SIGINT);
+  });
+  EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == SIGINT) << run.wait_status;
+  EXPECT_EQ(run.out, fakes::kButtonReport);
+  EXPECT_EQ(shown.read("err"),
+            "components/button.contract.json " + kEdited + " \u2014 [o]verwrite or [k]eep? (k) ");
+  EXPECT_EQ(project.read("components/button.contract.json"), "mine");
+  expect_recorded(project, {kButtonFiles.begin(), kButtonFiles.begin() + 3});
+  EXPECT_EQ(lock_in(project).files.size(), 3u);
 }
 
 }  // namespace

@@ -285,6 +285,20 @@ void write_project(const fakes::TempDir& folder) {
   folder.write("tessaril.json", fakes::kDefaultInitFile);
 }
 
+void StandIns::write(const std::string& program, const std::string& lines) const {
+  folder_.write(program, "#!/bin/sh\n" + lines);
+  std::filesystem::permissions(folder_ / program, std::filesystem::perms::owner_all);
+}
+
+std::vector<std::string> StandIns::env() const {
+  std::vector<std::string> env = base_environment();
+  for (std::string& variable : env) {
+    if (variable.starts_with("PATH="))
+      variable = "PATH=" + folder_.path().string() + ":" + variable.substr(5);
+  }
+  return env;
+}
+
 fakes::ForkedRun run_prepared(const std::filesystem::path& folder, std::vector<std::string> args,
                               const std::function<bool()>& prepare, const std::filesystem::path& exe) {
   return fakes::run_forked([&] {

@@ -69,6 +69,20 @@ fakes::ForkedRun run_prepared(const std::filesystem::path& folder, std::vector<s
                               const std::function<bool()>& prepare,
                               const std::filesystem::path& exe = TESSARIL_EXE);
 
+// Programs the tool starts (a package manager), stood in for by shell scripts in a folder of
+// their own that comes first on the search path.
+class StandIns {
+ public:
+  // Writes the program as an executable script: "#!/bin/sh", then the lines.
+  void write(const std::string& program, const std::string& lines) const;
+  // The base environment with the folder first on the search path.
+  std::vector<std::string> env() const;
+  const fakes::TempDir& folder() const { return folder_; }
+
+ private:
+  fakes::TempDir folder_;
+};
+
 // A fixture with a fresh folder, which is also where `run` works unless told otherwise.
 class TempDirTest : public testing::Test {
  protected:

@@ -42,7 +42,7 @@ TEST_F(Tokens, WithoutConfigTheCssGoesToStandardOutput) {
       o.out.find("\n  :root,\n  [data-theme=\"light\"] {\n    --tessaril-color-absolute-black: #000000;\n"),
       std::string::npos);
   const std::size_t dark = o.out.find("  [data-theme=\"dark\"] {\n");
-  EXPECT_NE(o.out.find("    --tessaril-action-primary-hover: var(--tessaril-color-brand-600);\n", dark),
+  EXPECT_NE(o.out.find("    --tessaril-action-primary-hover: var(--tessaril-color-brand-300);\n", dark),
             std::string::npos);
   EXPECT_TRUE(
       o.out.ends_with("    --tessaril-toggle-label-font-weight: var(--tessaril-font-weight-regular);\n"

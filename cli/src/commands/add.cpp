@@ -28,21 +28,22 @@ cli::Result<std::vector<PlannedFile>> files_to_copy(ports::FileSystem& fs,
 
 // What a real run would do with each planned file. Never asks: an edited file shows "keep". The
 // registry is read only for a file that exists without a matching hash: one that holds the
-// registry's bytes already is the tool's copy, refreshed like any other.
+// registry's bytes already is the tool's copy, refreshed like any other. The lock is read as the
+// real run reads it, which would refuse one that does not parse.
 cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, ports::Registry& registry,
                                const std::vector<PlannedFile>& planned, const cli::AddOptions& options,
-                               const ports::Path& current_dir) {
+                               lock::Keys& keys) {
   Plan plan;
-  if (options.no_styles) return plan;  // nothing is read for it
-  auto lock = lock::Lock::read_to_update(fs, current_dir / lock::kLockFile);
+  if (planned.empty()) return plan;  // nothing is read for it
+  auto lock = lock::Lock::read_to_update(fs, keys.project() / lock::kLockFile, keys);
   if (!lock) return cli::fail(std::move(lock).error());
   for (const PlannedFile& file : planned) {
-    auto state = lock->classify(fs, file.dest, current_dir);
+    auto state = lock->classify(fs, keys, file.dest);
     if (!state) return cli::fail(std::move(state).error());
     if (*state == lock::FileState::Modified) {
       auto bytes = registry.file(file.component, file.file);
       if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
-      state = lock->classify(fs, file.dest, current_dir, *bytes);
+      state = lock->classify(fs, keys, file.dest, *bytes);
       if (!state) return cli::fail(std::move(state).error());
     }
     plan.push_back({cli::path_text(file.dest), plan_status(*state, options.force)});
@@ -50,23 +51,21 @@ cli::Result<Plan> dry_run_plan(ports::FileSystem& fs, ports::Registry& registry,
   return plan;
 }
 
-// The project's turn and its lock, for a run that copies files: taken after the report and
-// before anything is installed, so a lock that cannot be read stops the run before it changes
-// anything. A folder that cannot be locked (a file system without flock) does not stop the
-// run: an entry lost to a run at the same moment leaves a file the lock does not know, which
-// the next run finds holding the registry's bytes and refreshes, or keeps when the user edited it.
-struct LockTurn {
-  std::unique_ptr<ports::Turn> turn;
-  lock::Lock lock;
-};
+constexpr std::string_view kWaitingNote = "waiting for another tessaril add in this project\u2026";
 
-cli::Result<LockTurn> take_lock_turn(ports::FileSystem& fs, const ports::Path& current_dir) {
-  LockTurn taken;
-  if (auto turn = fs.take_turn(current_dir)) taken.turn = std::move(*turn);
-  auto lock = lock::Lock::read_to_update(fs, current_dir / lock::kLockFile);
-  if (!lock) return cli::fail(std::move(lock).error());
-  taken.lock = std::move(*lock);
-  return taken;
+// The project's turn, from before the install until the lock is written. A run that must wait
+// says so first: the other may sit at a question or in its install for long. A folder that
+// cannot be locked (a file system without flock) does not stop the run: an entry lost to a run
+// at the same moment leaves a file the lock does not know, which the next run finds holding the
+// registry's bytes and refreshes, or keeps when the user edited it.
+std::unique_ptr<ports::Turn> take_project_turn(ports::FileSystem& fs, ports::Output& output,
+                                               const ports::Path& current_dir) {
+  auto turn = fs.try_take_turn(current_dir);
+  if (turn && !*turn) {
+    output.note(kWaitingNote);
+    turn = fs.take_turn(current_dir);
+  }
+  return turn ? std::move(*turn) : nullptr;
 }
 
 }  // namespace
@@ -99,9 +98,10 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   else
     unplanned = std::move(planned).error();
   const std::vector<std::string> needed = packages(*index, *resolved, copied);
+  lock::Keys keys(fs, *current_dir);
   std::optional<Plan> plan;
   if (options.dry_run) {
-    auto made = dry_run_plan(fs, *registry, copied, options, *current_dir);
+    auto made = dry_run_plan(fs, *registry, copied, options, keys);
     if (!made) return cli::fail(std::move(made).error());
     plan = std::move(*made);
   }
@@ -114,11 +114,16 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   }
   if (options.dry_run) return {};
 
-  std::optional<LockTurn> locked;
-  if (!options.no_styles) {
-    auto taken = take_lock_turn(fs, *current_dir);
-    if (!taken) return cli::fail(std::move(taken).error());
-    locked = std::move(*taken);
+  std::unique_ptr<ports::Turn> turn;
+  if (!options.no_styles) turn = take_project_turn(fs, output, *current_dir);
+  // Read before anything is installed: a lock the copy step could not write back without
+  // losing its entries stops the run before it changes anything. A run that copies nothing
+  // never writes it, so never reads it.
+  lock::Lock lock;
+  if (!copied.empty()) {
+    auto read = lock::Lock::read_to_update(fs, *current_dir / lock::kLockFile, keys);
+    if (!read) return cli::fail(std::move(read).error());
+    lock = std::move(*read);
   }
   if (!options.styles_only) {
     if (auto installed = ensure_packages(fs, runner, needed, *current_dir); !installed) return installed;
@@ -128,11 +133,11 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   const cli::Format format = effective_format(fs, options.format, *current_dir);
   if (unplanned) return cli::fail(std::move(*unplanned));
   const CopyOptions copy{options.force, interactive};
-  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, copied, *resolved,
-                                            *current_dir, std::move(locked->lock), copy);
+  if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, copied, *resolved, keys,
+                                            std::move(lock), copy);
       !copied_all)
     return copied_all;
-  locked.reset();  // the lock is written: other runs may go on while the wiring is offered
+  turn.reset();  // the lock is written: other runs may go on while the wiring is offered
   if (format != cli::Format::Tailwind) return {};
   return offer_wiring(output, prompt, fs, {interactive, options.no_wiring, options.json}, *current_dir);
 }

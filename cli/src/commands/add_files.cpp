@@ -37,13 +37,13 @@ cli::Result<ports::Path> components_dir(ports::FileSystem& fs, const ports::Path
 // Copies one planned file unless it stays as the user left it: the bytes written, or nothing.
 cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::Registry& registry,
                                                   ports::Prompt& prompt, const lock::Lock& lock,
-                                                  const PlannedFile& file, const ports::Path& current_dir,
+                                                  const PlannedFile& file, lock::Keys& keys,
                                                   const CopyOptions& options) {
   auto bytes = registry.file(file.component, file.file);
   if (!bytes) return cli::fail(cli::CliError::registry_unavailable(bytes.error().display()));
 
   if (!options.force) {
-    auto state = lock.classify(fs, file.dest, current_dir, *bytes);
+    auto state = lock.classify(fs, keys, file.dest, *bytes);
     if (!state) return cli::fail(std::move(state).error());
     if (*state == lock::FileState::Modified) {
       // Edited since the tool wrote it (or never written by the tool): only the user may replace it.
@@ -116,11 +116,11 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
 
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
                                       ports::Interrupts& interrupts, const std::vector<PlannedFile>& planned,
-                                      const Resolved& resolved, const ports::Path& current_dir,
-                                      lock::Lock lock, const CopyOptions& options) {
+                                      const Resolved& resolved, lock::Keys& keys, lock::Lock lock,
+                                      const CopyOptions& options) {
   if (planned.empty()) return {};
 
-  const ports::Path lock_path = current_dir / lock::kLockFile;
+  const ports::Path lock_path = keys.project() / lock::kLockFile;
   const ports::HeldInterrupts held(interrupts);
   bool copied_any = false;
   // A copied file that the lock does not know would count as the user's edit from then on, so
@@ -131,11 +131,11 @@ cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& re
     return cli::fail(std::move(error));
   };
   for (const PlannedFile& file : planned) {
-    auto copied = copy_file(fs, registry, prompt, lock, file, current_dir, options);
+    auto copied = copy_file(fs, registry, prompt, lock, file, keys, options);
     if (!copied) return record_and_fail(std::move(copied).error());
     if (*copied) {
       lock.record_component(file.component);
-      lock.record(lock::key(file.dest, current_dir), **copied);
+      lock.record(keys.of(file.dest), **copied);
       copied_any = true;
     }
     // Ctrl-C, a hang-up or kill during this file: the run ends here, on record.

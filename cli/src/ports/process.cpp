@@ -1,5 +1,6 @@
 #include "cli/ports/process.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 #include <array>
 #include <cerrno>
 #include <utility>
+
+#include "cli/ports/signals.h"
 
 extern char** environ;
 
@@ -82,13 +85,62 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
 };
 
-IoResult<int> wait_for(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return fail(cli::last_os_error());
+// The signals that would end the tool, blocked from before the child starts until it has ended,
+// so that waiting for the child takes them in turn and none slips by.
+class SignalsTaken {
+ public:
+  SignalsTaken() : taken_(signals::sent_ending_signals()) {
+    sigset_t blocked = taken_;
+    sigaddset(&blocked, SIGCHLD);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
   }
-  return status;
-}
+  // A signal deferred meanwhile is delivered here, as it would have been when it came.
+  ~SignalsTaken() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsTaken(const SignalsTaken&) = delete;
+  SignalsTaken& operator=(const SignalsTaken&) = delete;
+
+  // Waits for the child's end. A signal sent to the tool alone (kill, a service manager) is
+  // passed on to the child and takes effect once the child has ended, so the project is never
+  // left to a package manager that runs on. One the terminal sent to the whole group (Ctrl-C)
+  // reached the child already and takes effect at once.
+  IoResult<int> wait_for(pid_t child) {
+    sigset_t awaited = taken_;
+    sigaddset(&awaited, SIGCHLD);
+    int deferred = 0;
+    while (true) {
+      int status = 0;
+      const pid_t done = ::waitpid(child, &status, WNOHANG);
+      if (done == child) {
+        if (deferred) ::raise(deferred);
+        return status;
+      }
+      if (done < 0 && errno != EINTR) return fail(cli::last_os_error());
+      siginfo_t info;
+      // Timed: a child whose end sends no SIGCHLD (the tool started with it ignored) is still seen.
+      const timespec poll_interval = {0, 100'000'000};
+      const int signal = ::sigtimedwait(&awaited, &info, &poll_interval);
+      if (signal <= 0 || signal == SIGCHLD) continue;
+      if (info.si_code == SI_KERNEL) {
+        take_effect_now(signal);
+      } else {
+        ::kill(child, signal);
+        if (!deferred) deferred = signal;
+      }
+    }
+  }
+
+ private:
+  void take_effect_now(int signal) {
+    ::raise(signal);
+    sigset_t blocked;
+    ::pthread_sigmask(SIG_SETMASK, &previous_, &blocked);
+    // Still here: the signal is ignored, handled or held; the wait goes on.
+    ::pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
+  }
+
+  sigset_t taken_;
+  sigset_t previous_;
+};
 
 }  // namespace
 
@@ -116,12 +168,13 @@ IoResult<void> OsProcessRunner::run(const std::string& program, const std::vecto
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  SignalsTaken signals_taken;
   pid_t child = 0;
   if (int e = ::posix_spawnp(&child, program.c_str(), setup.actions(), setup.attributes(), argv.data(),
                              environ)) {
     return fail(IoError::from_errno(e));
   }
-  auto status = wait_for(child);
+  auto status = signals_taken.wait_for(child);
   if (!status) return fail(std::move(status).error());
   if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
   return fail(IoError::other("`" + program + "` exited with " + describe_wait_status(*status)));

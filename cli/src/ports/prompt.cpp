@@ -126,10 +126,12 @@ cli::IoResult<std::string> OsPrompt::ask_line(std::string_view question) {
 cli::IoResult<std::string> OsPrompt::read_line() {
   std::size_t end = pending_.find('\n');
   while (end == std::string::npos) {
+    // A held interrupt (Ctrl-C at the question, or before it) ends the wait; the run acts on it.
+    if (const int error = signals::await_readable(input_fd_))
+      return cli::fail(cli::IoError::from_errno(error));
     char chunk[8192];
     const ssize_t n = ::read(input_fd_, chunk, sizeof chunk);
     if (n < 0) {
-      // A held interrupt (Ctrl-C at the question) ends the wait; the run acts on it.
       if (errno == EINTR && !signals::held_interrupt()) continue;
       return cli::fail(cli::last_os_error());
     }

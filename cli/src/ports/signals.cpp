@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace ports::signals {
@@ -16,6 +19,8 @@ namespace {
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                                   SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
                                   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// The faults among them: raised by the process's own instructions, never worth passing on.
+constexpr int kFaults[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 // The signals a run may hold back: those that ask it to stop. A fault cannot wait, since the
 // faulting instruction would only run again.
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
@@ -29,9 +34,10 @@ volatile sig_atomic_t temporary_pending = 0;
 volatile sig_atomic_t holding_interrupts = 0;
 volatile sig_atomic_t noted_interrupt = 0;
 
-bool is_interrupt(int signal) {
-  for (int interrupt : kInterrupts)
-    if (signal == interrupt) return true;
+template <std::size_t N>
+bool is_one_of(int signal, const int (&signals)[N]) {
+  for (int one : signals)
+    if (signal == one) return true;
   return false;
 }
 
@@ -52,7 +58,7 @@ void end_by(int signal) {
 
 extern "C" void on_ending_signal(int signal) {
   // Only async-signal-safe calls from here on.
-  if (holding_interrupts && is_interrupt(signal)) {
+  if (holding_interrupts && is_one_of(signal, kInterrupts)) {
     if (!noted_interrupt) noted_interrupt = signal;
     return;
   }
@@ -87,6 +93,17 @@ void install() {
   });
 }
 
+sigset_t sent_ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for_each_ending_signal([&](int signal) {
+    struct sigaction current;
+    if (is_one_of(signal, kFaults) || ::sigaction(signal, nullptr, &current) != 0) return;
+    if (current.sa_handler != SIG_IGN) sigaddset(&set, signal);
+  });
+  return set;
+}
+
 Held::Held() {
   const sigset_t held = ending_signals();
   ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
@@ -110,6 +127,31 @@ void hold_interrupts() {
 }
 
 int held_interrupt() { return noted_interrupt; }
+
+int await_readable(int fd) {
+  if (fd < 0) return 0;  // nothing to wait for: the read says what is wrong
+  sigset_t waiting;
+  {
+    // Reads the mask the wait lets in; the signals stay blocked between the look and the wait.
+    const sigset_t all = ending_signals();
+    ::pthread_sigmask(SIG_BLOCK, &all, &waiting);
+  }
+  pollfd input = {fd, POLLIN, 0};
+  int error = 0;
+  while (true) {
+    if (noted_interrupt) {
+      error = EINTR;
+      break;
+    }
+    if (::ppoll(&input, 1, nullptr, &waiting) >= 0) break;
+    if (errno != EINTR) {
+      error = errno;
+      break;
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &waiting, nullptr);
+  return error;
+}
 
 void release_interrupts() {
   Held held;

@@ -20,15 +20,24 @@ class FolderTurn final : public Turn {
   UniqueFd folder_;
 };
 
-}  // namespace
-
-cli::IoResult<std::unique_ptr<Turn>> OsFs::take_turn(const Path& folder) {
+// The turn by flock's operation: LOCK_EX waits for it, LOCK_EX | LOCK_NB gives null at once
+// while another run holds it.
+cli::IoResult<std::unique_ptr<Turn>> turn_at(const Path& folder, int operation) {
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return cli::fail(cli::last_os_error());
-  while (::flock(fd.get(), LOCK_EX) != 0) {
+  while (::flock(fd.get(), operation) != 0) {
+    if (errno == EWOULDBLOCK) return std::unique_ptr<Turn>();
     if (errno != EINTR) return cli::fail(cli::last_os_error());
   }
   return std::unique_ptr<Turn>(std::make_unique<FolderTurn>(std::move(fd)));
+}
+
+}  // namespace
+
+cli::IoResult<std::unique_ptr<Turn>> OsFs::take_turn(const Path& folder) { return turn_at(folder, LOCK_EX); }
+
+cli::IoResult<std::unique_ptr<Turn>> OsFs::try_take_turn(const Path& folder) {
+  return turn_at(folder, LOCK_EX | LOCK_NB);
 }
 
 }  // namespace ports

@@ -8,4 +8,9 @@ cli::IoResult<void> CapturedOutput::write_stdout(std::string_view text) {
   return {};
 }
 
+void CapturedOutput::note(std::string_view line) {
+  notes_.append(line);
+  notes_ += '\n';
+}
+
 }  // namespace fakes

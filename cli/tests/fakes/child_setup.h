@@ -16,5 +16,7 @@ bool become_nobody();
 // (dnotify), which is while a write has its temporary file there: the same moment every run.
 // The notice outlives an exec. False when it cannot be set up.
 bool signal_on_new_file(const std::filesystem::path& folder, int signal);
+// The same as soon as a file in the folder is written to.
+bool signal_on_change(const std::filesystem::path& folder, int signal);
 
 }  // namespace fakes

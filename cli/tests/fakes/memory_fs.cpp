@@ -152,4 +152,10 @@ IoResult<std::unique_ptr<ports::Turn>> MemoryFs::take_turn(const ports::Path& fo
   return std::unique_ptr<ports::Turn>(std::make_unique<MemoryTurn>(holding_turn_));
 }
 
+IoResult<std::unique_ptr<ports::Turn>> MemoryFs::try_take_turn(const ports::Path& folder) {
+  if (turn_failure_) return fail(*turn_failure_);
+  if (other_run_) return std::unique_ptr<ports::Turn>();
+  return take_turn(folder);
+}
+
 }  // namespace fakes

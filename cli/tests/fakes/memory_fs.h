@@ -34,7 +34,7 @@ class MemoryFs final : public ports::FileSystem {
   // Every later take_turn fails with the error.
   void fail_turn(cli::IoError error) { turn_failure_ = std::move(error); }
   // Runs once the next turn is taken, before take_turn returns: what another run did while
-  // this one waited for its turn.
+  // this one waited for its turn. Until then that run holds it: try_take_turn gives none.
   void on_next_turn(std::function<void(MemoryFs&)> other_run) { other_run_ = std::move(other_run); }
 
   // Looking at the outcome.
@@ -57,6 +57,7 @@ class MemoryFs final : public ports::FileSystem {
   cli::IoResult<void> write(const ports::Path& path, std::string_view bytes) override;
   bool exists(const ports::Path& path) override;
   cli::IoResult<std::unique_ptr<ports::Turn>> take_turn(const ports::Path& folder) override;
+  cli::IoResult<std::unique_ptr<ports::Turn>> try_take_turn(const ports::Path& folder) override;
 
  private:
   ports::Path absolute(const ports::Path& path) const;

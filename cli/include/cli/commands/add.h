@@ -24,7 +24,8 @@ ports::RegistrySource classify_registry(const std::optional<std::string>& regist
 
 // The whole command: report first, then packages, copied files and the Tailwind wiring offer.
 // The registry is the one `registries` opens for the --registry value. Runs in one project take
-// turns from reading tessaril.lock to writing it; interrupts wait while files are copied.
+// turns from reading tessaril.lock to writing it, the install included; a run that must wait
+// says so. Interrupts wait while files are copied.
 cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, ports::Output& output,
                       ports::ProcessRunner& runner, ports::Prompt& prompt, ports::Interrupts& interrupts,
                       bool interactive, const cli::AddOptions& options);
@@ -108,15 +109,15 @@ struct CopyOptions {
 };
 
 // Copies the planned files (of planned_files), keeping files the user edited unless forced or
-// agreed on a terminal, and writes `lock` (as read from tessaril.lock in the current folder)
-// back with them and the resolved components. Nothing planned leaves the lock alone.
+// agreed on a terminal, and writes `lock` (as read from tessaril.lock in the project folder of
+// `keys`) back with them and the resolved components. Nothing planned leaves the lock alone.
 // Interrupts are held meanwhile: a failure, or an interrupt noted by the end of a file, ends
 // the copying, and the lock is written with the files copied so far before the error returns
 // or the interrupt ends the process.
 cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
                                       ports::Interrupts& interrupts, const std::vector<PlannedFile>& planned,
-                                      const Resolved& resolved, const ports::Path& current_dir,
-                                      lock::Lock lock, const CopyOptions& options);
+                                      const Resolved& resolved, lock::Keys& keys, lock::Lock lock,
+                                      const CopyOptions& options);
 
 // --- Tailwind wiring offer ---
 

@@ -61,6 +61,8 @@ class FileSystem {
   // Waits until no other run holds the folder's turn, then holds it until the turn is destroyed.
   // Advisory: only runs that take turns wait for each other. Nothing is made in the folder.
   virtual cli::IoResult<std::unique_ptr<Turn>> take_turn(const Path& folder) = 0;
+  // As take_turn without the wait: no turn (null) while another run holds it.
+  virtual cli::IoResult<std::unique_ptr<Turn>> try_take_turn(const Path& folder) = 0;
 };
 
 // The errors of read for a file it does not read.
@@ -117,6 +119,7 @@ class OsFs final : public FileSystem {
   bool exists(const Path& path) override;
   // An exclusive flock on the folder opened for reading; the system lets it go with the process.
   cli::IoResult<std::unique_ptr<Turn>> take_turn(const Path& folder) override;
+  cli::IoResult<std::unique_ptr<Turn>> try_take_turn(const Path& folder) override;
 
  private:
   std::function<void(Step)> between_;

@@ -17,6 +17,10 @@ namespace ports::signals {
 // as it is.
 void install();
 
+// The signals that end the process when someone sends them (its own faults left out) and that
+// it does not ignore: what a run that waits for a child takes in its stead.
+sigset_t sent_ending_signals();
+
 // Holds back every ending signal while a temporary file and its record change together.
 class Held {
  public:
@@ -41,5 +45,10 @@ void hold_interrupts();
 int held_interrupt();
 // Stops holding. A noted signal then ends the process, as it would have when it came.
 void release_interrupts();
+
+// Waits until the descriptor has something to read: 0, or the error number. A held interrupt
+// ends the wait with EINTR, also one noted before it began: the look at the note and the wait
+// are one step, with every ending signal blocked until the wait lets them in.
+int await_readable(int fd);
 
 }  // namespace ports::signals
