@@ -225,6 +225,8 @@ Outcome run(const Invocation& inv) {
       inv.in == Stream::Terminal || inv.out == Stream::Terminal || inv.err == Stream::Terminal;
   Terminal terminal = has_terminal ? make_terminal() : Terminal{};
   Pipe in = make_pipe(), out = make_pipe(), err = make_pipe();
+  // Gone before the tool starts: closed only after the fork, a fast tool could still write into it.
+  if (inv.stdout_closed) out.read.reset();
   const auto child_end = [&](Stream s, Fd& pipe_end) {
     return s == Stream::Terminal ? terminal.slave.get() : pipe_end.get();
   };
@@ -245,7 +247,7 @@ Outcome run(const Invocation& inv) {
   in.read.reset();
   out.write.reset();
   err.write.reset();
-  if (inv.stdout_closed || inv.out == Stream::Terminal) out.read.reset();
+  if (inv.out == Stream::Terminal) out.read.reset();
   if (inv.err == Stream::Terminal) err.read.reset();
 
   Outcome outcome;
