@@ -140,7 +140,9 @@ class Exchange {
       for (std::size_t i = 0; i < owners.size(); ++i) {
         if (fds[i].revents != 0) drain(*owners[i]);
       }
-      if (writing && fds.back().revents != 0) feed();
+      // A terminal is read and written through one descriptor: the read above may have found
+      // it ended, and the writer gone with it.
+      if (writing && writer_ && fds.back().revents != 0) feed();
     }
   }
 
