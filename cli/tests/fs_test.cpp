@@ -807,37 +807,64 @@ bool without_openat2() {
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-TEST(OsFs, ReadingWithoutLinksRefusesALinkAnywhereOnThePath) {
+TEST(OsFs, ReadingBeneathAHeldFolderStaysInIt) {
   fakes::TempDir dir;
-  dir.write("real/a.css", "a");
-  fs::create_symlink("real/a.css", dir / "link.css");
-  fs::create_directory_symlink("real", dir / "linked");
-  const std::string loop = "Too many levels of symbolic links (os error 40)";
+  dir.write("reg/real/a.css", "a");
+  dir.write("outside/secret.css", "secret");
+  fs::create_symlink("real/a.css", dir / "reg/link.css");
+  fs::create_directory_symlink("real", dir / "reg/linked");
+  fs::create_symlink(dir / "reg/real/a.css", dir / "reg/absolute.css");
+  fs::create_symlink("../outside/secret.css", dir / "reg/out.css");
+  fs::create_symlink(dir / "outside/secret.css", dir / "reg/absolute-out.css");
+  fs::create_symlink("../nowhere.css", dir / "reg/out-to-nothing.css");
+  fs::create_symlink("loop.css", dir / "reg/loop.css");
+  const std::string outside = "Invalid cross-device link (os error 18)";
   const struct {
-    const char* path;
+    const char* name;
     std::string outcome;
-    std::string outcome_part_by_part;  // where the kernel has no call for it
   } cases[] = {
-      {"real/a.css", "a", "a"},
-      {"link.css", loop, loop},
-      {"linked/a.css", loop, "Not a directory (os error 20)"},
-      {"real/missing.css", "No such file or directory (os error 2)",
-       "No such file or directory (os error 2)"},
+      {"real/a.css", "a"},
+      {"link.css", "a"},
+      {"linked/a.css", "a"},
+      {"absolute.css", "a"},
+      {"real/../link.css", "a"},
+      {"real/missing.css", "No such file or directory (os error 2)"},
+      {"real/a.css/b.css", "Not a directory (os error 20)"},
+      {"real", "Is a directory (os error 21)"},
+      {"out.css", outside},
+      {"absolute-out.css", outside},
+      {"../outside/secret.css", outside},
+      {"out-to-nothing.css", "No such file or directory (os error 2)"},
+      {"loop.css", "Too many levels of symbolic links (os error 40)"},
   };
   const auto outcomes = [&] {
     std::string all;
-    for (const auto& c : cases) all += shown(ports::OsFs().read_without_links(dir / c.path)) + "\n";
+    auto held = ports::OsFs().hold_folder(dir / "reg");
+    if (!held) return held.error().display();
+    for (const auto& c : cases) all += shown((*held)->read(c.name)) + "\n";
     return all;
   };
-  std::string expected, expected_part_by_part;
-  for (const auto& c : cases) {
-    expected += c.outcome + "\n";
-    expected_part_by_part += c.outcome_part_by_part + "\n";
-  }
+  std::string expected;
+  for (const auto& c : cases) expected += c.outcome + "\n";
   EXPECT_EQ(outcomes(), expected);
+  // Where the kernel has no call for it, one part after the other.
   const fakes::ForkedRun part_by_part = fakes::run_forked([&] {
     if (!without_openat2()) return 3;
     return ports::write_all(STDOUT_FILENO, outcomes()) ? 0 : 4;
   });
-  EXPECT_EQ(part_by_part.out, expected_part_by_part) << part_by_part.err;
+  EXPECT_EQ(part_by_part.out, expected) << part_by_part.err;
+}
+
+// What another user may do to the names above a held folder: the reads stay in it.
+TEST(OsFs, AHeldFolderIsReadWhereverItsNameGoes) {
+  fakes::TempDir dir;
+  dir.write("shared/reg/a.css", "registry");
+  dir.write("private/a.css", "secret");
+  ports::OsFs os;
+  auto held = os.hold_folder(dir / "shared/reg");
+  ASSERT_TRUE(held);
+  fs::rename(dir / "shared/reg", dir / "shared/moved");
+  fs::create_directory_symlink(dir / "private", dir / "shared/reg");
+  fs::rename(dir / "shared", dir / "elsewhere");
+  EXPECT_EQ(shown((*held)->read("a.css")), "registry");
 }

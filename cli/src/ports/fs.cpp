@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -16,13 +14,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "cli/ports/fd.h"
+#include "reading.h"
 #include "cli/ports/signals.h"
 #include "cli/text.h"
 
@@ -74,19 +72,6 @@ IoResult<UniqueFd> open_folder(int from, const Path& folder) {
   return fd;
 }
 
-IoResult<std::string> read_link_at(int folder, const std::string& name) {
-  std::string target(256, '\0');
-  while (true) {
-    const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
-    if (n < 0) return fail(last_os_error());
-    if (static_cast<std::size_t>(n) < target.size()) {
-      target.resize(static_cast<std::size_t>(n));
-      return target;
-    }
-    target.resize(target.size() * 2);
-  }
-}
-
 // The kernel's protected_symlinks rule: in a sticky folder that others may write, only a link of
 // the follower's own or of the folder's owner is followed. The tool follows links itself, so it
 // keeps the rule whether or not the kernel is set to.
@@ -105,6 +90,17 @@ bool on_procfs(int folder) {
 // A name that can only be a folder.
 bool names_a_folder(const std::string& name) { return name.empty() || name == "." || name == ".."; }
 
+// What the system answers when a link's target can only be a folder ("real.css/", ".."): it
+// opens such a name for writing without creating first, so a file there is "not a directory" and
+// only a missing one is "is a directory". Neither open can succeed: such a name resolves to
+// folders alone, which no one opens for writing.
+IoError link_to_a_folder_name(int folder, const std::string& target) {
+  UniqueFd fd(::openat(folder, target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid() && errno == ENOENT)
+    fd.reset(::openat(folder, target.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+  return fd.valid() ? IoError::from_errno(EISDIR) : last_os_error();
+}
+
 // Follows the links at path to the final name, which need not exist yet, and holds its folder.
 IoResult<Destination> find_destination(const Path& path) {
   auto folder = open_folder(AT_FDCWD, path.parent_path());
@@ -122,18 +118,19 @@ IoResult<Destination> find_destination(const Path& path) {
     }
     if (depth == kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
     if (!may_follow(d.folder.get(), st)) return fail(link_not_followed(path));
-    auto target = read_link_at(d.folder.get(), d.name);
-    if (!target) return fail(std::move(target).error());
-    const Path next(*target);
-    // The kernel's links to open files (/dev/stdout is /proc/self/fd/1) may name no path at all
-    // ("pipe:[…]"): only the kernel can follow those.
-    if (!next.is_absolute() && on_procfs(d.folder.get())) {
+    // The kernel's links to open files (/dev/stdout is /proc/self/fd/1) lead to the open file
+    // itself, which may have no name ("pipe:[…]"), a name since removed ("… (deleted)") or one
+    // hidden by a mount since: only the kernel can follow those, never their text.
+    if (on_procfs(d.folder.get())) {
       if (::fstatat(d.folder.get(), d.name.c_str(), &st, 0) != 0) return fail(last_os_error());
       d.found = st;
       d.kernel_link = true;
       return d;
     }
-    if (names_a_folder(next.filename().native())) return fail(IoError::from_errno(EISDIR));
+    auto target = reading::link_text(d.folder.get(), d.name);
+    if (!target) return fail(std::move(target).error());
+    const Path next(*target);
+    if (names_a_folder(next.filename().native())) return fail(link_to_a_folder_name(d.folder.get(), *target));
     if (next.has_parent_path()) {
       auto parent = open_folder(next.is_absolute() ? AT_FDCWD : d.folder.get(), next.parent_path());
       if (!parent) return fail(std::move(parent).error());
@@ -143,10 +140,27 @@ IoResult<Destination> find_destination(const Path& path) {
   }
 }
 
+// Whether the file opened as `opened` is still the file found as `found`, so that nothing was
+// swapped in between. Opening for writing may give a file another identity: an overlay copies a
+// lower file up, which gives it a new inode number wherever the lower one has other names. That
+// copy keeps the kind, owner, group, mode, size and modification time, and the name then holds it.
+bool still_the_file_found(const Destination& d, int fd, const struct stat& opened) {
+  const struct stat& found = *d.found;
+  if (same_file(opened, found)) return true;
+  struct statfs fs;
+  struct stat named;
+  return ::fstatfs(fd, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC &&
+         ::fstatat(d.folder.get(), d.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         same_file(named, opened) && opened.st_mode == found.st_mode && opened.st_uid == found.st_uid &&
+         opened.st_gid == found.st_gid && opened.st_size == found.st_size &&
+         opened.st_mtim.tv_sec == found.st_mtim.tv_sec && opened.st_mtim.tv_nsec == found.st_mtim.tv_nsec;
+}
+
 // The file found at the destination, opened for writing without truncating, so that a file this
 // process may not write is refused with the system's own error before anything changes. Write
-// access only: a reader of its own would keep a pipe open and take its bytes.
-IoResult<UniqueFd> open_checked(const Destination& d) {
+// access only: a reader of its own would keep a pipe open and take its bytes. Later looks at the
+// name compare with the file as opened.
+IoResult<UniqueFd> open_checked(Destination& d) {
   const int follow = d.kernel_link ? 0 : O_NOFOLLOW;
   UniqueFd fd(::openat(d.folder.get(), d.name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | follow));
   if (!fd.valid()) {
@@ -154,9 +168,10 @@ IoResult<UniqueFd> open_checked(const Destination& d) {
     if (errno == ELOOP || errno == ENOENT) return fail(changed_meanwhile(d.shown));
     return fail(last_os_error());
   }
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
-  if (!same_file(st, *d.found)) return fail(changed_meanwhile(d.shown));
+  struct stat opened;
+  if (::fstat(fd.get(), &opened) != 0) return fail(last_os_error());
+  if (!still_the_file_found(d, fd.get(), opened)) return fail(changed_meanwhile(d.shown));
+  d.found = opened;
   return fd;
 }
 
@@ -350,7 +365,7 @@ bool holds_exactly(const Destination& d, std::string_view bytes) {
 
 // What the system defines as writing a file, on the file checked: truncate it, then write. The
 // file is opened again only when `checked` was closed, and then only if it is still that file.
-IoResult<void> write_in_place(const Destination& d, UniqueFd checked, std::string_view bytes,
+IoResult<void> write_in_place(Destination& d, UniqueFd checked, std::string_view bytes,
                               const Between& between) {
   at(between, Step::InPlace);
   if (!checked.valid()) {
@@ -414,11 +429,14 @@ Owner owner_of(const struct stat& st) {
   return st.st_uid == ::geteuid() ? Owner::Runner : st.st_uid == 0 ? Owner::Root : Owner::Other;
 }
 
-// The whole of a regular file opened for reading without waiting; `path` names it in errors.
-IoResult<std::string> read_opened(const UniqueFd& fd, const struct stat& st, const Path& path) {
+}  // namespace
+
+namespace reading {
+
+IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st, const std::function<Path()>& shown) {
   if (S_ISDIR(st.st_mode)) return fail(IoError::from_errno(EISDIR));
-  if (!S_ISREG(st.st_mode)) return fail(not_a_regular_file(path));
-  if (static_cast<std::uint64_t>(st.st_size) > kReadLimit) return fail(over_read_limit(path));
+  if (!S_ISREG(st.st_mode)) return fail(not_a_regular_file(shown()));
+  if (static_cast<std::uint64_t>(st.st_size) > kReadLimit) return fail(over_read_limit(shown()));
   // The read itself may wait: some file systems (network, FUSE) honour the flag for regular
   // files too, and would fail it instead.
   const int flags = ::fcntl(fd.get(), F_GETFL);
@@ -434,41 +452,26 @@ IoResult<std::string> read_opened(const UniqueFd& fd, const struct stat& st, con
     }
     if (n == 0) break;
     // A file may grow while it is read, or say it is smaller than it is (/proc, /sys).
-    if (static_cast<std::size_t>(n) > kReadLimit - content.size()) return fail(over_read_limit(path));
+    if (static_cast<std::size_t>(n) > kReadLimit - content.size()) return fail(over_read_limit(shown()));
     content.append(chunk.data(), static_cast<std::size_t>(n));
   }
   return content;
 }
 
-// Opened without waiting: a pipe without a writer, or a device, must not hold up the run before
-// read_opened turns it away.
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// The file at path for reading, where no part of the path is a link. In one call where the kernel
-// has one for it, else one part after the other.
-IoResult<UniqueFd> open_without_links(const Path& path) {
-  open_how how{};
-  how.flags = kReadFlags;
-  how.resolve = RESOLVE_NO_SYMLINKS;
-  UniqueFd fd(static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
-  if (fd.valid()) return fd;
-  // Older kernels, and sandboxes that do not know the call.
-  if (errno != ENOSYS && errno != EPERM) return fail(last_os_error());
-  auto folder = open_folder(AT_FDCWD, path.has_root_directory() ? path.root_path() : Path("."));
-  if (!folder) return fail(std::move(folder).error());
-  const Path parts = path.relative_path();
-  for (auto part = parts.begin(); part != parts.end(); ++part) {
-    const bool last = std::next(part) == parts.end();
-    const int flags = last ? kReadFlags : O_PATH | O_DIRECTORY | O_CLOEXEC;
-    UniqueFd next(::openat(folder->get(), part->c_str(), flags | O_NOFOLLOW));
-    if (!next.valid()) return fail(last_os_error());
-    if (last) return next;
-    *folder = std::move(next);
+IoResult<std::string> link_text(int folder, const std::string& name) {
+  std::string target(256, '\0');
+  while (true) {
+    const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    if (n < 0) return fail(last_os_error());
+    if (static_cast<std::size_t>(n) < target.size()) {
+      target.resize(static_cast<std::size_t>(n));
+      return target;
+    }
+    target.resize(target.size() * 2);
   }
-  return fail(IoError::from_errno(EISDIR));
 }
 
-}  // namespace
+}  // namespace reading
 
 IoError not_a_regular_file(const Path& path) {
   return IoError::other(cli::path_text(path) + " is not a regular file");
@@ -496,11 +499,11 @@ IoResult<void> OsFs::create_dir_all(const Path& path) {
 }
 
 IoResult<std::string> OsFs::read(const Path& path) {
-  UniqueFd fd(::open(path.c_str(), kReadFlags));
+  UniqueFd fd(::open(path.c_str(), reading::kFlags));
   if (!fd.valid()) return fail(last_os_error());
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
-  return read_opened(fd, st, path);
+  return reading::whole(fd, st, [&] { return path; });
 }
 
 IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
@@ -509,23 +512,14 @@ IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return fail(last_os_error());
   if (owner_of(st) == Owner::Other) return OwnedFile{{}, Owner::Other};
-  UniqueFd fd(::open(path.c_str(), kReadFlags));
+  UniqueFd fd(::open(path.c_str(), reading::kFlags));
   if (!fd.valid()) return fail(last_os_error());
   if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
   const Owner owner = owner_of(st);
   if (owner == Owner::Other) return OwnedFile{{}, owner};
-  auto bytes = read_opened(fd, st, path);
+  auto bytes = reading::whole(fd, st, [&] { return path; });
   if (!bytes) return fail(std::move(bytes).error());
   return OwnedFile{std::move(*bytes), owner};
-}
-
-IoResult<std::string> OsFs::read_without_links(const Path& path) {
-  at(between_, Step::Opening);
-  auto opened = open_without_links(path);
-  if (!opened) return fail(std::move(opened).error());
-  struct stat st;
-  if (::fstat(opened->get(), &st) != 0) return fail(last_os_error());
-  return read_opened(*opened, st, path);
 }
 
 IoResult<Path> OsFs::real_path(const Path& path) {
@@ -542,7 +536,7 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   if (names_a_folder(path.filename().native())) return write_folder_name(path);
   auto found = find_destination(path);
   if (!found) return fail(std::move(found).error());
-  const Destination& d = *found;
+  Destination& d = *found;
   at(between_, Step::Checked);
   if (!d.found) return create(d, bytes, between_);
   if (S_ISDIR(d.found->st_mode)) return fail(IoError::from_errno(EISDIR));
@@ -564,6 +558,9 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
     }
     return write_in_place(d, std::move(existing), bytes, between_);
   }
+  // An open file reached through the kernel's link is written as it is open, wherever its name
+  // went: replacing a name is no write to that file.
+  if (d.kernel_link) return write_in_place(d, std::move(existing), bytes, between_);
   // The same bytes: writing them in place would change only the times, so only the times change
   // (tools that compare modification times still see the file as written).
   if (holds_exactly(d, bytes) && ::futimens(existing.get(), nullptr) == 0) return existing.close();

@@ -30,23 +30,6 @@ const registry_data::EmbeddedFile* find_component_file(std::string_view componen
   return found == end ? nullptr : found;
 }
 
-// Appends a name of the index as one more path component, also when it starts with "/", so that
-// an absolute name cannot replace the registry folder.
-Path append(Path path, std::string_view name) {
-  path += Path::preferred_separator;
-  path += name;
-  return path;
-}
-
-// How often a registry file is looked for while its names keep turning into links.
-constexpr int kLooks = 8;
-
-bool became_link(const cli::IoError& error) { return error.os_code() == ELOOP || error.os_code() == ENOTDIR; }
-
-bool lies_inside(const Path& path, const Path& folder) {
-  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
-}
-
 }  // namespace
 
 cli::IoResult<std::string> EmbeddedRegistry::index() {
@@ -62,33 +45,24 @@ cli::IoResult<std::string> EmbeddedRegistry::file(std::string_view component, st
   return std::string(found->bytes);
 }
 
-cli::IoResult<std::string> LocalRegistry::index() {
-  return read_inside(std::string(kIndex), folder_ / kIndex);
-}
+cli::IoResult<std::string> LocalRegistry::index() { return read_inside(std::string(kIndex)); }
 
 cli::IoResult<std::string> LocalRegistry::file(std::string_view component, std::string_view file) {
-  return read_inside(file_path(component, file), append(append(folder_ / "components", component), file));
+  return read_inside(file_path(component, file));
 }
 
-cli::IoResult<std::string> LocalRegistry::read_inside(const std::string& name, const Path& path) {
-  const auto outside = [&] {
-    return cli::IoError::other("refusing to read '" + name +
-                               "' from the registry: it leads outside the registry folder");
-  };
-  for (int look = 1;; ++look) {
-    // An empty folder names the current one.
-    auto root = fs_.real_path(folder_.empty() ? Path(".") : folder_);
-    if (!root) return cli::fail(std::move(root).error());
-    auto real = fs_.real_path(path);
-    if (!real) return cli::fail(std::move(real).error());
-    if (!lies_inside(*real, *root)) return cli::fail(outside());
-    // Opened by the resolved path, following no link: a name that became a link since (the
-    // registry changing under the run) is looked at again, not followed. One that keeps changing
-    // cannot be shown to stay inside.
-    auto read = fs_.read_without_links(*real);
-    if (read || !became_link(read.error())) return read;
-    if (look == kLooks) return cli::fail(outside());
+cli::IoResult<std::string> LocalRegistry::read_inside(const std::string& name) {
+  if (!held_) {
+    auto held = fs_.hold_folder(folder_);
+    if (!held) return cli::fail(std::move(held).error());
+    held_ = std::move(*held);
   }
+  auto read = held_->read(name);
+  if (!read && read.error().os_code() == EXDEV) {
+    return cli::fail(cli::IoError::other("refusing to read '" + name +
+                                         "' from the registry: it leads outside the registry folder"));
+  }
+  return read;
 }
 
 cli::IoResult<std::string> HttpsRegistry::index() { return get(kIndex); }

@@ -16,6 +16,16 @@ class MemoryTurn final : public ports::Turn {
   std::shared_ptr<bool> holding_;
 };
 
+class MemoryHeldFolder final : public ports::HeldFolder {
+ public:
+  MemoryHeldFolder(MemoryFs& fs, ports::Path folder) : fs_(fs), folder_(std::move(folder)) {}
+  cli::IoResult<std::string> read(std::string_view name) override { return fs_.read(folder_ / name); }
+
+ private:
+  MemoryFs& fs_;
+  ports::Path folder_;
+};
+
 }  // namespace
 
 using cli::fail;
@@ -115,7 +125,13 @@ IoResult<ports::OwnedFile> MemoryFs::read_owned(const ports::Path& path) {
   return ports::OwnedFile{std::move(*bytes), owner};
 }
 
-IoResult<std::string> MemoryFs::read_without_links(const ports::Path& path) { return read(path); }
+IoResult<std::unique_ptr<ports::HeldFolder>> MemoryFs::hold_folder(const ports::Path& path) {
+  const ports::Path full = absolute(path);
+  if (auto error = walk_error(full)) return fail(*error);
+  if (files_.contains(full)) return fail(IoError::from_errno(ENOTDIR));
+  if (!dirs_.contains(full)) return fail(IoError::from_errno(ENOENT));
+  return std::unique_ptr<ports::HeldFolder>(std::make_unique<MemoryHeldFolder>(*this, full));
+}
 
 IoResult<ports::Path> MemoryFs::real_path(const ports::Path& path) {
   const ports::Path full = absolute(path);

@@ -50,8 +50,8 @@ class MemoryFs final : public ports::FileSystem {
   cli::IoResult<void> create_dir_all(const ports::Path& path) override;
   cli::IoResult<std::string> read(const ports::Path& path) override;
   cli::IoResult<ports::OwnedFile> read_owned(const ports::Path& path) override;
-  // Without links, read.
-  cli::IoResult<std::string> read_without_links(const ports::Path& path) override;
+  // Without links: reads below the folder by its path.
+  cli::IoResult<std::unique_ptr<ports::HeldFolder>> hold_folder(const ports::Path& path) override;
   // Without links, the absolute path of what exists.
   cli::IoResult<ports::Path> real_path(const ports::Path& path) override;
   cli::IoResult<void> write(const ports::Path& path, std::string_view bytes) override;

@@ -28,6 +28,18 @@ struct OwnedFile {
   Owner owner;
 };
 
+// A folder held open from FileSystem::hold_folder until destroyed. Its reads stay within the
+// folder it was when held, whatever its name, or a name above it, is changed to meanwhile.
+class HeldFolder {
+ public:
+  virtual ~HeldFolder() = default;
+  // The file at `name`, a path below the folder, as FileSystem::read gives it, errors naming
+  // the file by its real path. Links on the way are followed where they lead within the folder;
+  // one that leads out of it, or a name that keeps turning into a link while it is looked at,
+  // is EXDEV.
+  virtual cli::IoResult<std::string> read(std::string_view name) = 0;
+};
+
 // A run's turn at a folder, held from FileSystem::take_turn until destroyed.
 class Turn {
  public:
@@ -49,9 +61,8 @@ class FileSystem {
   // and then from the file it leads to: another user's file is not read, whatever kind of file
   // it is, and comes back as Owner::Other with no bytes.
   virtual cli::IoResult<OwnedFile> read_owned(const Path& path) = 0;
-  // As read, following no link at all: a path with a link anywhere in it fails with ELOOP (or
-  // ENOTDIR for a folder on the way).
-  virtual cli::IoResult<std::string> read_without_links(const Path& path) = 0;
+  // The folder at path, links followed, held for reading beneath it.
+  virtual cli::IoResult<std::unique_ptr<HeldFolder>> hold_folder(const Path& path) = 0;
   // The absolute path with every link, "." and ".." resolved; the path must exist.
   virtual cli::IoResult<Path> real_path(const Path& path) = 0;
   // Replaces the file's content, creating the file if needed; creates no folder.
@@ -75,7 +86,7 @@ enum class Step {
   Checked,  // a write has looked at its destination and opened nothing yet
   Filled,   // the temporary file holds the bytes and is not renamed yet
   InPlace,  // a write in place is about to truncate the checked file
-  Opening,  // read_without_links is about to open the file
+  Opening,  // a read beneath a held folder is about to open the file
 };
 
 // Writing a file follows the system's own rules: a file this process may not open for writing is
@@ -113,7 +124,9 @@ class OsFs final : public FileSystem {
   cli::IoResult<void> create_dir_all(const Path& path) override;
   cli::IoResult<std::string> read(const Path& path) override;
   cli::IoResult<OwnedFile> read_owned(const Path& path) override;
-  cli::IoResult<std::string> read_without_links(const Path& path) override;
+  // Opened without following links below it: in one call where the kernel has one for it,
+  // else one part after the other from the held folder.
+  cli::IoResult<std::unique_ptr<HeldFolder>> hold_folder(const Path& path) override;
   cli::IoResult<Path> real_path(const Path& path) override;
   cli::IoResult<void> write(const Path& path, std::string_view bytes) override;
   bool exists(const Path& path) override;

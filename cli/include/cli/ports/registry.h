@@ -11,7 +11,7 @@
 namespace ports {
 
 // Where add gets the index and each component file. Raw bytes only: the port neither parses
-// the index nor knows which files a component has. Every call stands alone; nothing is cached.
+// the index nor knows which files a component has. Nothing is cached.
 // Layout: registry.json at the root, each file at components/<component>/<file>.
 class Registry {
  public:
@@ -29,10 +29,11 @@ class EmbeddedRegistry final : public Registry {
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
 };
 
-// A registry laid out in a folder, read through the FileSystem port, which it borrows. A file
-// is read only where its real path lies inside the folder's, and is opened along that path: a
-// link in a cloned registry, or one that another user swaps in while the tool runs, must not
-// bring any file the user can read into the project.
+// A registry laid out in a folder, read through the FileSystem port, which it borrows. The
+// folder is found once, by the first call, and held: a later change of its name, or of a name
+// above it, moves no read. A file is read only where it really lies inside that folder: a link
+// in a cloned registry, or one that another user swaps in while the tool runs, must not bring any
+// file the user can read into the project.
 class LocalRegistry final : public Registry {
  public:
   LocalRegistry(Path folder, FileSystem& fs) : folder_(std::move(folder)), fs_(fs) {}
@@ -41,10 +42,11 @@ class LocalRegistry final : public Registry {
 
  private:
   // The file at `name` below the folder.
-  cli::IoResult<std::string> read_inside(const std::string& name, const Path& path);
+  cli::IoResult<std::string> read_inside(const std::string& name);
 
   Path folder_;
   FileSystem& fs_;
+  std::unique_ptr<HeldFolder> held_;
 };
 
 // A registry served over HTTP or HTTPS under a base URL. Each call is one GET with a new client.

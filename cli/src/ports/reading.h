@@ -1,0 +1,25 @@
+#pragma once
+// What the file system port's units share about reading a file.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "cli/io_error.h"
+#include "cli/ports/fd.h"
+#include "cli/ports/fs.h"
+
+namespace ports::reading {
+
+// Opened without waiting: a pipe without a writer, or a device, must not hold up the run before
+// `whole` turns it away.
+inline constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The whole of a regular file opened with kFlags; `shown` names it in errors, asked only then.
+cli::IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st, const std::function<Path()>& shown);
+
+// The text of the link `name` in `folder`.
+cli::IoResult<std::string> link_text(int folder, const std::string& name);
+
+}  // namespace ports::reading
