@@ -20,9 +20,9 @@
 #include <string>
 
 #include "cli/ports/fd.h"
-#include "reading.h"
 #include "cli/ports/signals.h"
 #include "cli/text.h"
+#include "reading.h"
 
 namespace ports {
 namespace {

@@ -208,8 +208,8 @@ class OsHeldFolder final : public HeldFolder {
     if (real_) return *real_;
     auto named = reading::link_text(AT_FDCWD, "/proc/self/fd/" + std::to_string(root_.get()));
     if (named && named->starts_with('/')) return real_.emplace(std::move(*named));
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(given_.empty() ? "." : given_.c_str(), nullptr),
-                                                         &std::free);
+    std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(given_.empty() ? "." : given_.c_str(), nullptr), &std::free);
     return real_.emplace(resolved ? resolved.get() : given_.native());
   }
 

@@ -17,7 +17,8 @@ namespace ports::reading {
 inline constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // The whole of a regular file opened with kFlags; `shown` names it in errors, asked only then.
-cli::IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st, const std::function<Path()>& shown);
+cli::IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st,
+                                 const std::function<Path()>& shown);
 
 // The text of the link `name` in `folder`.
 cli::IoResult<std::string> link_text(int folder, const std::string& name);
