@@ -290,6 +290,27 @@ TEST(OsFs, PathEndingInASeparatorFailsAsTheSystemSays) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.css", "dangling"}));
 }
 
+// A link whose target can only be a folder is answered as the system answers a write through it.
+TEST(OsFs, ALinkToANameEndingInASeparatorFailsAsTheSystemSays) {
+  fakes::TempDir dir;
+  dir.write("real.css", "old");
+  fs::create_directory(dir / "folder");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"real.css/", "Not a directory (os error 20)"},
+      {"missing/", "Is a directory (os error 21)"},
+      {"folder/", "Is a directory (os error 21)"},
+      {"..", "Is a directory (os error 21)"},
+  };
+  for (const auto& [target, error] : cases) {
+    fs::remove(dir / "out.css");
+    fs::create_symlink(target, dir / "out.css");
+    EXPECT_EQ(shown(ports::OsFs().write(dir / "out.css", "x")), error) << target;
+  }
+  EXPECT_EQ(dir.read("real.css"), "old");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder", "out.css", "real.css"}));
+  EXPECT_EQ(dir.names("folder"), std::vector<std::string>{});
+}
+
 TEST(OsFs, PipesAndDevicesAreWrittenInPlace) {
   fakes::TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);

@@ -209,4 +209,46 @@ TEST(LocalRegistry, AFileThatKeepsTurningIntoALinkIsRefused) {
   EXPECT_EQ(opening, 8);
 }
 
+// Another user's shared folder, whose registry's own name (or a folder's above it) is swapped
+// for a link to a folder laid out alike, while the run reads: every read stays in the registry
+// the run began with.
+TEST(LocalRegistry, ARegistryFolderSwappedOnceHeldMovesNoRead) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    const char* swapped;  // below the place
+    bool at_opening;      // else after the index was read
+  } cases[] = {
+      {"the registry's name, after the index", "shared/reg", false},
+      {"the registry's name, as the file is opened", "shared/reg", true},
+      {"a folder above it, as the file is opened", "shared", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir place;
+    place.write("shared/reg/registry.json", "index\n");
+    place.write("shared/reg/components/chip/chip.css", "chip\n");
+    place.write("private/reg/registry.json", "private index\n");
+    place.write("private/reg/components/chip/chip.css", "secret\n");
+    const fs::path swapped = place / c.swapped;
+    const fs::path alike = place / "private" / fs::path(c.swapped).filename();
+    bool done = false;
+    const auto swap = [&] {
+      done = true;
+      fs::rename(swapped, place / "moved");
+      fs::create_directory_symlink(c.swapped == std::string("shared") ? place / "private" : alike, swapped);
+    };
+    ports::OsFs os([&](ports::Step step) {
+      if (c.at_opening && step == ports::Step::Opening && !done) swap();
+    });
+    ports::LocalRegistry registry(place / "shared/reg", os);
+    const auto index = registry.index();
+    EXPECT_EQ(index ? *index : index.error().display(), "index\n");
+    if (!c.at_opening) swap();
+    const auto file = registry.file("chip", "chip.css");
+    EXPECT_TRUE(done);
+    EXPECT_EQ(file ? *file : file.error().display(), "chip\n");
+  }
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 // text that would act on the terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ports/fd.h"
 #include "fakes/child_setup.h"
 #include "fakes/forked.h"
 #include "fakes/init_file.h"
@@ -555,6 +559,111 @@ TEST_F(InitPaths, AnEmptyStylesPathPutsTheTokensInTheProject) {
   const e2e::Outcome tokens = run({.args = {"tokens"}});
   EXPECT_EQ(tokens.status, 0) << tokens.err;
   EXPECT_EQ(folder.read("tokens.css"), e2e::source_file("tests/e2e/expected/tokens.css"));
+}
+
+}  // namespace
+
+namespace {
+
+// Hands the open file to the run as descriptor `as`, which dup2 alone leaves to close on exec
+// when the two are one already.
+bool hand_over(int fd, int as) {
+  if (fd == as) return ::fcntl(fd, F_SETFD, 0) == 0;
+  return ::dup2(fd, as) == as;
+}
+
+// The kernel's links to an open file (/dev/stdout, /dev/fd/N, /proc/self/fd/N) name that file,
+// whatever became of its name: the bytes go into the open file, and no file is made after the
+// link's text.
+TEST_F(Streams, TheNameOfAnOpenFileIsWrittenIntoThatFile) {
+  const std::string theme = theme_of("#0a7755");
+  const fs::path scratch = folder / "scratch";
+  fs::create_directory(scratch);
+  const struct {
+    const char* name;
+    std::function<int()> open;  // the open file, which the run gets as `fd`
+    int fd;
+    const char* out;
+  } cases[] = {
+      {"standard output, a file removed since",
+       [&] {
+         const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+         ::unlink((scratch / "out.txt").c_str());
+         return fd;
+       },
+       1, "/dev/stdout"},
+      {"descriptor 3, a file removed since",
+       [&] {
+         const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+         ::unlink((scratch / "out.txt").c_str());
+         return fd;
+       },
+       3, "/dev/fd/3"},
+      {"standard output, a file that never had a name",
+       [&] { return ::open(scratch.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0644); }, 1, "/dev/stdout"},
+      {"standard output, a memory file", [&] { return ::memfd_create("tessaril-out", MFD_CLOEXEC); }, 1,
+       "/proc/self/fd/1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ports::UniqueFd open_file(c.open());
+    ASSERT_TRUE(open_file.valid());
+    const fakes::ForkedRun run = e2e::run_prepared(scratch, {"theme", "--brand", "#0a7755", "--out", c.out},
+                                                   [&] { return hand_over(open_file.get(), c.fd); });
+    EXPECT_EQ(outcome_of(run), 0) << run.err;
+    std::string written(theme.size() + 1, '\0');
+    written.resize(static_cast<std::size_t>(::pread(open_file.get(), written.data(), written.size(), 0)));
+    EXPECT_EQ(written, theme);
+    EXPECT_EQ(folder.names("scratch"), std::vector<std::string>{});
+    for (const auto& entry : fs::directory_iterator("/"))
+      EXPECT_EQ(entry.path().filename().string().find("(deleted)"), std::string::npos) << entry.path();
+  }
+}
+
+// A file that still has its name, reached through the kernel's link to it, is written where it
+// is open: the same file, not one renamed over its name.
+TEST_F(Streams, ANamedFileReachedThroughItsOpenDescriptorKeepsItsIdentity) {
+  const std::string theme = theme_of("#0a7755");
+  folder.write("out.css", "old\n");
+  const ports::UniqueFd open_file(::open((folder / "out.css").c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(open_file.valid());
+  struct stat before, after;
+  ASSERT_EQ(::fstat(open_file.get(), &before), 0);
+  const fakes::ForkedRun run =
+      e2e::run_prepared(folder.path(), {"theme", "--brand", "#0a7755", "--out", "/dev/fd/3"},
+                        [&] { return hand_over(open_file.get(), 3); });
+  EXPECT_EQ(outcome_of(run), 0) << run.err;
+  ASSERT_EQ(::stat((folder / "out.css").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(folder.read("out.css"), theme);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"expected.css", "out.css"}));
+}
+
+// In a container's merged view a lower file is copied up when opened for writing, and takes
+// another inode number where the lower one has a second name. The run mounts the overlay in a
+// mount namespace of its own, so nothing is left mounted.
+TEST(Overlay, FilesOfALowerLayerAreWrittenThroughTheMergedView) {
+  const std::string tokens = e2e::source_file("tests/e2e/expected/tokens.css");
+  for (const bool second_name : {true, false}) {
+    SCOPED_TRACE(second_name ? "with a second name below" : "with one name below");
+    fakes::TempDir place;
+    place.write("lower/tokens.css", "old\n");
+    if (second_name) fs::create_hard_link(place / "lower/tokens.css", place / "lower/other.css");
+    for (const char* made : {"upper", "work", "merged"}) fs::create_directory(place / made);
+    const std::string options = "lowerdir=" + (place / "lower").string() +
+                                ",upperdir=" + (place / "upper").string() +
+                                ",workdir=" + (place / "work").string();
+    const fakes::ForkedRun run =
+        e2e::run_prepared(place / "merged", {"tokens", "--format", "css", "--out", "tokens.css"}, [&] {
+          return ::unshare(CLONE_NEWNS) == 0 &&
+                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount("overlay", (place / "merged").c_str(), "overlay", 0, options.c_str()) == 0;
+        });
+    EXPECT_EQ(outcome_of(run), 0) << run.err;
+    EXPECT_EQ(place.read("upper/tokens.css"), tokens);
+    EXPECT_EQ(place.read("lower/tokens.css"), "old\n");
+    EXPECT_EQ(place.names("upper"), std::vector<std::string>{"tokens.css"});
+  }
 }
 
 }  // namespace
