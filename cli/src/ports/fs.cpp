@@ -64,6 +64,8 @@ struct Destination {
   std::string name;
   std::optional<struct stat> found;  // none: nothing there
   bool kernel_link = false;          // the name is a link only the kernel can follow
+  // The text of a link whose target can only be a folder ("real/", ".."), from `folder`.
+  std::optional<std::string> folder_target;
 };
 
 IoResult<UniqueFd> open_folder(int from, const Path& folder) {
@@ -101,11 +103,12 @@ IoError link_to_a_folder_name(int folder, const std::string& target) {
   return fd.valid() ? IoError::from_errno(EISDIR) : last_os_error();
 }
 
-// Follows the links at path to the final name, which need not exist yet, and holds its folder.
+// Follows the links at path to the final name, which need not exist yet, and holds its folder;
+// a link that can only lead to a folder ends the way.
 IoResult<Destination> find_destination(const Path& path) {
   auto folder = open_folder(AT_FDCWD, path.parent_path());
   if (!folder) return fail(std::move(folder).error());
-  Destination d{path, std::move(*folder), path.filename().native(), std::nullopt};
+  Destination d{path, std::move(*folder), path.filename().native(), std::nullopt, false, std::nullopt};
   for (int depth = 0;; ++depth) {
     struct stat st;
     if (::fstatat(d.folder.get(), d.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -130,7 +133,10 @@ IoResult<Destination> find_destination(const Path& path) {
     auto target = reading::link_text(d.folder.get(), d.name);
     if (!target) return fail(std::move(target).error());
     const Path next(*target);
-    if (names_a_folder(next.filename().native())) return fail(link_to_a_folder_name(d.folder.get(), *target));
+    if (names_a_folder(next.filename().native())) {
+      d.folder_target = std::move(*target);
+      return d;
+    }
     if (next.has_parent_path()) {
       auto parent = open_folder(next.is_absolute() ? AT_FDCWD : d.folder.get(), next.parent_path());
       if (!parent) return fail(std::move(parent).error());
@@ -140,19 +146,22 @@ IoResult<Destination> find_destination(const Path& path) {
   }
 }
 
-// Whether the file opened as `opened` is still the file found as `found`, so that nothing was
-// swapped in between. Opening for writing may give a file another identity: an overlay copies a
-// lower file up, which gives it a new inode number wherever the lower one has other names. That
-// copy keeps the kind, owner, group, mode, size and modification time, and the name then holds it.
+// Whether the file opened as `opened` is still the file found, with nothing swapped in between:
+// the same file with as many names, or else the file the name holds now. Opening for writing may
+// give a file another identity: an overlay copies a lower file up, which gives it a new inode
+// number wherever the lower one has other names. That copy keeps the kind, owner, group, mode,
+// size and modification time.
 bool still_the_file_found(const Destination& d, int fd, const struct stat& opened) {
   const struct stat& found = *d.found;
+  if (same_file(opened, found) && opened.st_nlink == found.st_nlink) return true;
+  struct stat named;
+  if (::fstatat(d.folder.get(), d.name.c_str(), &named, d.kernel_link ? 0 : AT_SYMLINK_NOFOLLOW) != 0 ||
+      !same_file(named, opened))
+    return false;
   if (same_file(opened, found)) return true;
   struct statfs fs;
-  struct stat named;
-  return ::fstatfs(fd, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC &&
-         ::fstatat(d.folder.get(), d.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         same_file(named, opened) && opened.st_mode == found.st_mode && opened.st_uid == found.st_uid &&
-         opened.st_gid == found.st_gid && opened.st_size == found.st_size &&
+  return ::fstatfs(fd, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC && opened.st_mode == found.st_mode &&
+         opened.st_uid == found.st_uid && opened.st_gid == found.st_gid && opened.st_size == found.st_size &&
          opened.st_mtim.tv_sec == found.st_mtim.tv_sec && opened.st_mtim.tv_nsec == found.st_mtim.tv_nsec;
 }
 
@@ -537,6 +546,7 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   auto found = find_destination(path);
   if (!found) return fail(std::move(found).error());
   Destination& d = *found;
+  if (d.folder_target) return fail(link_to_a_folder_name(d.folder.get(), *d.folder_target));
   at(between_, Step::Checked);
   if (!d.found) return create(d, bytes, between_);
   if (S_ISDIR(d.found->st_mode)) return fail(IoError::from_errno(EISDIR));
@@ -570,6 +580,37 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
     if (*replaced == Replaced::yes) return {};
   }
   return write_in_place(d, std::move(existing), bytes, between_);
+}
+
+IoResult<std::unique_ptr<HeldFolder>> OsFs::hold_folder(const Path& path) {
+  // A name that can only be a folder is the kernel's to open; so are the folders on the way. The
+  // folder's own name is followed as a write follows a file's, so that another user's link in a
+  // shared sticky folder cannot hand the run a folder of its choosing.
+  const Path named = path.filename().empty() && path.has_relative_path() ? path.parent_path() : path;
+  for (int look = 1;; ++look) {
+    if (named.empty() || names_a_folder(named.filename().native())) {
+      UniqueFd root(::open(named.empty() ? "." : named.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!root.valid()) return fail(last_os_error());
+      return reading::held_folder(std::move(root), path, between_);
+    }
+    auto found = find_destination(named);
+    if (!found) return fail(std::move(found).error());
+    Destination& d = *found;
+    if (d.folder_target) {
+      UniqueFd root(::openat(d.folder.get(), d.folder_target->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!root.valid()) return fail(last_os_error());
+      return reading::held_folder(std::move(root), path, between_);
+    }
+    if (!d.found) return fail(IoError::from_errno(ENOENT));
+    if (!S_ISDIR(d.found->st_mode)) return fail(IoError::from_errno(ENOTDIR));
+    const int follow = d.kernel_link ? 0 : O_NOFOLLOW;
+    UniqueFd root(::openat(d.folder.get(), d.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | follow));
+    struct stat st;
+    if (root.valid() && ::fstat(root.get(), &st) == 0 && same_file(st, *d.found))
+      return reading::held_folder(std::move(root), path, between_);
+    // Turned into a link, or something else, since it was looked at.
+    if (look == kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
+  }
 }
 
 bool OsFs::exists(const Path& path) {

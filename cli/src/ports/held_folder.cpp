@@ -235,10 +235,12 @@ class OsHeldFolder final : public HeldFolder {
 
 }  // namespace
 
-IoResult<std::unique_ptr<HeldFolder>> OsFs::hold_folder(const Path& path) {
-  UniqueFd root(::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!root.valid()) return fail(last_os_error());
-  return std::unique_ptr<HeldFolder>(std::make_unique<OsHeldFolder>(std::move(root), path, between_));
+namespace reading {
+
+std::unique_ptr<HeldFolder> held_folder(UniqueFd root, Path given, std::function<void(Step)> between) {
+  return std::make_unique<OsHeldFolder>(std::move(root), std::move(given), std::move(between));
 }
+
+}  // namespace reading
 
 }  // namespace ports

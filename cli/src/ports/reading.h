@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "cli/io_error.h"
@@ -22,5 +23,8 @@ cli::IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st,
 
 // The text of the link `name` in `folder`.
 cli::IoResult<std::string> link_text(int folder, const std::string& name);
+
+// A HeldFolder over `root`, a folder opened with O_PATH; `given` is the path it was held by.
+std::unique_ptr<HeldFolder> held_folder(UniqueFd root, Path given, std::function<void(Step)> between);
 
 }  // namespace ports::reading
