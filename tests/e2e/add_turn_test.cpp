@@ -120,6 +120,30 @@ TEST_F(AddTurn, ARunThatMustWaitSaysSoThenGoesOn) {
   EXPECT_EQ(lock.files.size(), 8u);
 }
 
+TEST_F(AddTurn, ARunThatOnlyInstallsWaitsToo) {
+  // Each install notes its start and end; the first one holds on until the test lets it go.
+  const std::string log = logged("npm.log").string(), go = logged("go").string();
+  tools.write("npm", "echo start >> '" + log + "'\nif [ ! -e '" + logged("started").string() +
+                         "' ]; then\n  : > '" + logged("started").string() + "'\n  while [ ! -e '" + go +
+                         "' ]; do sleep 0.01; done\nfi\necho end >> '" + log + "'\n");
+  StartedAdd first(folder.path(), {"button", "--no-styles"}, tools.env(), logged("first.err"));
+  ASSERT_TRUE(eventually([&] { return fs::exists(logged("started")); }));
+  StartedAdd second(folder.path(), {"switch", "--no-styles"}, tools.env(), logged("second.err"));
+  EXPECT_TRUE(eventually([&] { return text_of(logged("second.err")) == kWaiting; }))
+      << text_of(logged("second.err"));
+  tools.folder().write("go", "");
+
+  for (StartedAdd* run : {&first, &second}) {
+    const std::optional<int> status = run->wait();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  }
+  EXPECT_EQ(text_of(logged("npm.log")), "start\nend\nstart\nend\n");
+  EXPECT_EQ(text_of(logged("first.err")), "");
+  EXPECT_EQ(text_of(logged("second.err")), kWaiting);
+  EXPECT_FALSE(fs::exists(folder / "tessaril.lock"));
+}
+
 TEST_F(AddTurn, StartedWithChildEndsIgnoredThePackageManagersOwnEndDecides) {
   // Some service managers and scripts pass on SIGCHLD ignored.
   const std::string failed =
