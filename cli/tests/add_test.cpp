@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "add_support.h"
 #include "cli/lock.h"
@@ -262,11 +263,35 @@ TEST_F(AddRun, RunsInOneProjectTakeTurnsFromReadingTheLockToWritingIt) {
   EXPECT_EQ(lock.files.size(), 5u);
   EXPECT_EQ(interrupts.holds(), 1);
 
-  // Only a run that may write the lock takes a turn.
-  for (auto adjust :
-       {+[](cli::AddOptions& o) { o.dry_run = true; }, +[](cli::AddOptions& o) { o.no_styles = true; }})
-    ASSERT_TRUE(add_button(adjust).ok());
-  EXPECT_EQ(fs.turns().size(), 1u);
+  // A run that installs or copies takes the turn; a dry run, and a run that does neither, none.
+  const struct {
+    const char* name;
+    void (*adjust)(cli::AddOptions&);
+    bool styles_enabled;
+    std::size_t turns;
+    std::size_t installs;
+  } cases[] = {
+      {"dry run", +[](cli::AddOptions& o) { o.dry_run = true; }, true, 0, 0},
+      {"--no-styles, installing", +[](cli::AddOptions& o) { o.no_styles = true; }, true, 1, 1},
+      {"--styles-only, copying", +[](cli::AddOptions& o) { o.styles_only = true; }, true, 1, 0},
+      {"--styles-only with styles disabled: neither", +[](cli::AddOptions& o) { o.styles_only = true; },
+       false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.add_file("/app/tessaril.json", config_with_format("css", c.styles_enabled));
+    const std::size_t turns = fs.turns().size(), installs = runner.runs().size();
+    std::optional<std::size_t> installs_at_turn;
+    fs.on_next_turn([&](fakes::MemoryFs&) { installs_at_turn = runner.runs().size(); });
+    ASSERT_TRUE(add_button(c.adjust).ok());
+    fs.on_next_turn(nullptr);
+    EXPECT_EQ(fs.turns().size() - turns, c.turns);
+    EXPECT_EQ(runner.runs().size() - installs, c.installs);
+    if (c.turns) {
+      EXPECT_EQ(installs_at_turn, installs);  // the turn comes before the installation
+    }
+    EXPECT_FALSE(fs.holding_turn());
+  }
 }
 
 TEST_F(AddRun, ARunThatMustWaitForItsTurnSaysSoBeforeItWaits) {

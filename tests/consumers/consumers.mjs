@@ -3,12 +3,17 @@
 // tessaril, up to the template's own `npm run build`; then the real tools that read its outputs
 // check them: dart-sass, the Tailwind v4 CLI, tsc, and headless Chromium.
 //
-//   node consumers.mjs <step> <tessaril binary> <work folder> <README.md>
+//   node consumers.mjs <step> <tessaril binary> <runs folder> <README.md>
 //
 // Steps: "project" follows the guide for each kind (the others need it); "scss", "tailwind" and
 // "types" run one tool each; "browser" renders the built pages (also with hover and press held
 // on their filled buttons), and a probe page of each kind with the scss and tailwind steps'
-// stylesheets. A missing tool fails its step; nothing is ever skipped.
+// stylesheets; "clean" comes last. A missing tool fails its step; nothing is ever skipped.
+//
+// The steps of one run (one ctest process, or one shell by hand) share a work folder in the runs
+// folder, named after the process that starts them, so that two runs of one build tree at once
+// leave each other alone. "clean" removes it when every step passed and keeps it when one
+// failed, until "project" of a later run removes the folders of runs that have ended.
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -18,7 +23,7 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // Absolute, so that they hold in the projects' folders too.
-const [step, tessaril, work, readme] = process.argv.slice(2).map((a, i) => (i > 0 ? path.resolve(a) : a));
+const [step, tessaril, runs, readme] = process.argv.slice(2).map((a, i) => (i > 0 ? path.resolve(a) : a));
 const KINDS = ["css", "scss", "tailwind"];
 const STYLES = "src/styles/tessaril";
 const COMPONENT_FILES = ["button.tsx", "button.recipe.ts", "switch.tsx", "switch.recipe.ts"];
@@ -81,6 +86,34 @@ function check(name, ok, detail = "") {
 function fatal(message) {
   console.log(`FAIL ${message}`);
   process.exit(1);
+}
+
+// When the process started, as text, or null when it is gone: with its number it names the
+// process, since a number may come back for a later one.
+function started(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19];
+  } catch {
+    return null;
+  }
+}
+const work = runs && path.join(runs, `run-${process.ppid}-${started(process.ppid)}`);
+const FAILED_MARK = "failed";
+
+function removeEndedRuns() {
+  for (const name of fs.existsSync(runs) ? fs.readdirSync(runs) : []) {
+    const run = name.match(/^run-(\d+)-(\d+)$/);
+    if (run && started(Number(run[1])) !== run[2]) fs.rmSync(path.join(runs, name), { recursive: true, force: true });
+  }
+}
+
+function clean() {
+  if (fs.existsSync(path.join(work, FAILED_MARK))) {
+    console.log(`a step failed: its projects are kept in ${work}`);
+  } else {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 }
 
 const project = (kind) => path.join(work, kind);
@@ -293,6 +326,7 @@ function followGuide(kind, blocks) {
 }
 
 function buildProjects() {
+  removeEndedRuns();
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(path.join(work, "bin"), { recursive: true });
   if (!fs.existsSync(tessaril)) fatal(`no tessaril binary at ${tessaril}`);
@@ -685,10 +719,17 @@ async function browser() {
   KINDS.forEach((kind, i) => checkFilledButtons(kind, fillResults[i]));
 }
 
-const steps = { project: buildProjects, scss, tailwind, types, browser };
-if (!steps[step] || !tessaril || !work || !readme) {
-  fatal(`usage: node consumers.mjs ${Object.keys(steps).join("|")} <tessaril> <work folder> <README.md>`);
+const steps = { project: buildProjects, scss, tailwind, types, browser, clean };
+if (!steps[step] || !tessaril || !runs || !readme) {
+  fatal(`usage: node consumers.mjs ${Object.keys(steps).join("|")} <tessaril> <runs folder> <README.md>`);
 }
+// However a step fails, the run keeps what it made for a look.
+process.on("exit", (status) => {
+  if (status !== 0 && step !== "clean") {
+    fs.mkdirSync(work, { recursive: true });
+    fs.writeFileSync(path.join(work, FAILED_MARK), `${step}\n`, { flag: "a" });
+  }
+});
 await steps[step]();
 console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);

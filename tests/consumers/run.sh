@@ -10,4 +10,6 @@ if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
   echo "FAIL the pinned consumer tools need Node.js 20 or newer, not $(node --version)"
   exit 1
 fi
+# In place of this shell: the steps of one run find their folder by the process that started
+# them (consumers.mjs), ctest or the user's shell, which must be node's parent.
 exec node "$here/consumers.mjs" "$@"

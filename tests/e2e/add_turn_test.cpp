@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/lock.h"
+#include "fakes/add_texts.h"
 #include "harness.h"
 
 namespace {
@@ -117,6 +118,63 @@ TEST_F(AddTurn, ARunThatMustWaitSaysSoThenGoesOn) {
   const lock::Lock lock = lock::Lock::parse(folder.read("tessaril.lock"));
   EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
   EXPECT_EQ(lock.files.size(), 8u);
+}
+
+TEST_F(AddTurn, ARunThatOnlyInstallsWaitsToo) {
+  // Each install notes its start and end; the first one holds on until the test lets it go.
+  const std::string log = logged("npm.log").string(), go = logged("go").string();
+  tools.write("npm", "echo start >> '" + log + "'\nif [ ! -e '" + logged("started").string() +
+                         "' ]; then\n  : > '" + logged("started").string() + "'\n  while [ ! -e '" + go +
+                         "' ]; do sleep 0.01; done\nfi\necho end >> '" + log + "'\n");
+  StartedAdd first(folder.path(), {"button", "--no-styles"}, tools.env(), logged("first.err"));
+  ASSERT_TRUE(eventually([&] { return fs::exists(logged("started")); }));
+  StartedAdd second(folder.path(), {"switch", "--no-styles"}, tools.env(), logged("second.err"));
+  EXPECT_TRUE(eventually([&] { return text_of(logged("second.err")) == kWaiting; }))
+      << text_of(logged("second.err"));
+  tools.folder().write("go", "");
+
+  for (StartedAdd* run : {&first, &second}) {
+    const std::optional<int> status = run->wait();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  }
+  EXPECT_EQ(text_of(logged("npm.log")), "start\nend\nstart\nend\n");
+  EXPECT_EQ(text_of(logged("first.err")), "");
+  EXPECT_EQ(text_of(logged("second.err")), kWaiting);
+  EXPECT_FALSE(fs::exists(folder / "tessaril.lock"));
+}
+
+TEST_F(AddTurn, StartedWithChildEndsIgnoredThePackageManagersOwnEndDecides) {
+  // Some service managers and scripts pass on SIGCHLD ignored.
+  const std::string failed =
+      "tessaril: failed to install @tessaril-ui/react, class-variance-authority with npm: `npm` exited with ";
+  const struct {
+    std::string npm_ends;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"exit 0", 0, ""},
+      {"exit 3", 10, failed + "exit status: 3\n"},
+      {"kill -TERM $$", 10, failed + "signal: 15 (SIGTERM)\n"},
+  };
+  std::string path;
+  for (const std::string& variable : tools.env())
+    if (variable.starts_with("PATH=")) path = variable.substr(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.npm_ends);
+    tools.write("npm", c.npm_ends + "\n");
+    fakes::TempDir project;
+    e2e::write_project(project);
+    const fakes::ForkedRun run = e2e::run_prepared(project.path(), {"add", "button"}, [&] {
+      const int none = ::open("/dev/null", O_RDONLY);
+      return none >= 0 && ::dup2(none, STDIN_FILENO) >= 0 && ::signal(SIGCHLD, SIG_IGN) != SIG_ERR &&
+             ::setenv("PATH", path.c_str(), 1) == 0;
+    });
+    EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == c.status) << run.wait_status;
+    EXPECT_EQ(run.out, fakes::kButtonReport);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(fs::exists(project / "tessaril.lock"), c.status == 0);
+  }
 }
 
 TEST_F(AddTurn, AnAddEndedBySignalEndsItsPackageManagerFirst) {

@@ -114,8 +114,11 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   }
   if (options.dry_run) return {};
 
+  // Two package managers at once in one folder can leave its packages inconsistent, and two
+  // copy steps lose each other's lock entries: a run that does either waits for its turn.
+  const bool installs = !options.styles_only && !needed.empty();
   std::unique_ptr<ports::Turn> turn;
-  if (!options.no_styles) turn = take_project_turn(fs, output, *current_dir);
+  if (installs || !copied.empty()) turn = take_project_turn(fs, output, *current_dir);
   // Read before anything is installed: a lock the copy step could not write back without
   // losing its entries stops the run before it changes anything. A run that copies nothing
   // never writes it, so never reads it.
@@ -125,7 +128,7 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
     if (!read) return cli::fail(std::move(read).error());
     lock = std::move(*read);
   }
-  if (!options.styles_only) {
+  if (installs) {
     if (auto installed = ensure_packages(fs, runner, needed, *current_dir); !installed) return installed;
   }
   if (options.no_styles) return {};

@@ -116,7 +116,7 @@ class SignalsTaken {
       }
       if (done < 0 && errno != EINTR) return fail(cli::last_os_error());
       siginfo_t info;
-      // Timed: a child whose end sends no SIGCHLD (the tool started with it ignored) is still seen.
+      // Timed: the child's end is seen even should its SIGCHLD never come.
       const timespec poll_interval = {0, 100'000'000};
       const int signal = ::sigtimedwait(&awaited, &info, &poll_interval);
       if (signal <= 0 || signal == SIGCHLD) continue;
@@ -168,6 +168,12 @@ IoResult<void> OsProcessRunner::run(const std::string& program, const std::vecto
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  // Inherited as ignored (from some service managers and scripts), SIGCHLD would have the
+  // kernel reap the child as it ends, and the wait would find no status at all. The child gets
+  // the default too, for the processes it starts in turn.
+  struct sigaction usual = {};
+  usual.sa_handler = SIG_DFL;
+  ::sigaction(SIGCHLD, &usual, nullptr);
   SignalsTaken signals_taken;
   pid_t child = 0;
   if (int e = ::posix_spawnp(&child, program.c_str(), setup.actions(), setup.attributes(), argv.data(),
