@@ -411,15 +411,6 @@ IoResult<void> create(const Destination& d, std::string_view bytes, const Betwee
   return fd.close();
 }
 
-// The standard stream (output, then error) open on the file st describes, or -1.
-int standard_stream_on(const struct stat& st) {
-  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat open_on;
-    if (::fstat(stream, &open_on) == 0 && same_file(open_on, st)) return stream;
-  }
-  return -1;
-}
-
 bool is_open_for_writing(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
@@ -540,6 +531,11 @@ IoResult<Path> OsFs::real_path(const Path& path) {
 IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   if (!readied_) {
     signals::install();
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+      struct stat open_on;
+      if (::fstat(stream, &open_on) == 0)
+        streams_[stream - STDOUT_FILENO] = {true, open_on.st_dev, open_on.st_ino};
+    }
     readied_ = true;
   }
   if (names_a_folder(path.filename().native())) return write_folder_name(path);
@@ -611,6 +607,14 @@ IoResult<std::unique_ptr<HeldFolder>> OsFs::hold_folder(const Path& path) {
     // Turned into a link, or something else, since it was looked at.
     if (look == kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
   }
+}
+
+int OsFs::standard_stream_on(const struct stat& st) const {
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    const StreamFile& file = streams_[stream - STDOUT_FILENO];
+    if (file.open && file.device == st.st_dev && file.inode == st.st_ino) return stream;
+  }
+  return -1;
 }
 
 bool OsFs::exists(const Path& path) {

@@ -1,10 +1,14 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 #include "cli/io_error.h"
 
@@ -135,8 +139,20 @@ class OsFs final : public FileSystem {
   cli::IoResult<std::unique_ptr<Turn>> try_take_turn(const Path& folder) override;
 
  private:
+  // The standard stream (output, then error) open on the file st describes, or -1.
+  int standard_stream_on(const struct stat& st) const;
+
+  // What the standard streams are open on, by device and inode (none: not open), as of the
+  // first write: the process never reopens them.
+  struct StreamFile {
+    bool open = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+
   std::function<void(Step)> between_;
   bool readied_ = false;
+  std::array<StreamFile, 2> streams_;  // standard output, then error
 };
 
 }  // namespace ports
