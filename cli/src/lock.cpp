@@ -195,7 +195,8 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
   }
   // Keys written by earlier releases, or by hand, take their one form, and the spellings of one
   // file make one entry: the first already in that form, as this release records it, else the
-  // first.
+  // first. A key holding a NUL names no file (the system would read it cut short there): it
+  // stays as it is.
   struct Chosen {
     std::string key;
     const std::string* hash;
@@ -205,6 +206,10 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
   lock.components = std::move(read->components);
   std::map<std::string, Chosen> by_file;
   for (const auto& [spelling, hash] : read->files) {
+    if (spelling.find('\0') != std::string::npos) {
+      lock.files.emplace(spelling, hash);
+      continue;
+    }
     Place place = keys.place(spelling);
     const bool in_form = place.key == spelling;
     auto [chosen, fresh] = by_file.try_emplace(std::move(place.identity), Chosen{place.key, &hash, in_form});

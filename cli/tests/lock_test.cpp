@@ -328,6 +328,27 @@ TEST_F(LockKeyOnDisk, SpellingsOfOneFileInALockMergeAndTheNormalFormWins) {
                                                              {"src/styles/x.css", "5555555555555555"}}));
 }
 
+TEST_F(LockKeyOnDisk, AKeyHoldingANulNamesNoFile) {
+  // Cut at its NUL, the key would name src/styles/a.css, whose bytes its hash matches.
+  const std::string cut = "src/styles\0/a.css"s;
+  project.write("tessaril.lock", "{\"files\": {\"src/styles\\u0000/a.css\": \"" + fnv1a_hex("a") + "\"}}");
+  Keys keys(fs, project.path());
+  auto lock = Lock::read_to_update(fs, project / "tessaril.lock", keys);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->files, (std::map<std::string, std::string, std::less<>>{{cut, fnv1a_hex("a")}}));
+  auto state = lock->classify(fs, keys, project / "src/styles/a.css");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(*state, FileState::Modified);
+
+  // Beside the entry of the file itself, both stay as they are.
+  lock->record(keys.place(project / "src/styles/a.css"), "a");
+  project.write("tessaril.lock", lock->to_bytes());
+  auto again = Lock::read_to_update(fs, project / "tessaril.lock", keys);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->files, (std::map<std::string, std::string, std::less<>>{
+                              {cut, fnv1a_hex("a")}, {"src/styles/a.css", fnv1a_hex("a")}}));
+}
+
 TEST(LockReadToUpdate, EarlierFormsOfAKeyOutsideTheProjectAreOneFile) {
   const std::string relative = "../shared/x.css", absolute = "/repo/shared/x.css";
   const struct {

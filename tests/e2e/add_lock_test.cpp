@@ -680,6 +680,24 @@ TEST_F(AddLockKeys, AnEditBehindAFolderNotMadeYetIsTheUsersStill) {
   }
 }
 
+TEST_F(AddLockKeys, AKeyHoldingANulIsWrittenBackAsItStands) {
+  ASSERT_EQ(run(add({"button"}, folder.path())).status, 0);
+  lock::Lock with_nul = lock::Lock::parse(folder.read("tessaril.lock"));
+  // Cut at the NUL it would name a file beside the stylesheets, with these very bytes.
+  folder.write("src/styles/evil.css", "evil");
+  with_nul.files.emplace(std::string("src/styles\0/evil.css", 20), lock::fnv1a_hex("evil"));
+  const std::string written = with_nul.to_bytes();
+  ASSERT_NE(written.find("\"src/styles\\u0000/evil.css\": \"" + lock::fnv1a_hex("evil") + "\""),
+            std::string::npos)
+      << written;
+  folder.write("tessaril.lock", written);
+
+  const e2e::Outcome again = run(add({"button"}, folder.path()));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(folder.read("tessaril.lock"), written);
+}
+
 TEST(AddInterrupted, CtrlCJustBeforeTheAnswerIsReadEndsTheRunOnRecord) {
   fakes::TempDir project, shown;
   e2e::write_project(project);

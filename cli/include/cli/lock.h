@@ -82,7 +82,8 @@ class Keys {
 // tessaril.lock: the installed components and the hash of every file the tool wrote.
 struct Lock {
   std::set<std::string, std::less<>> components;
-  // The destination's key (Keys) -> fnv1a_hex of the bytes last written there.
+  // The destination's key (Keys) -> fnv1a_hex of the bytes last written there. A key holding a
+  // NUL names no file: it is kept as read and matches no destination.
   std::map<std::string, std::string, std::less<>> files;
 
   // A missing file is the empty lock; any other read failure is CliError::Io. A document that
