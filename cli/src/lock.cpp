@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
+#include <vector>
 
 #include "cli/json_text.h"
 #include "cli/text.h"
@@ -47,6 +49,42 @@ std::string key_of_text(std::string_view text, std::string_view project) {
   return normal;
 }
 
+// The way from the folder `base` to `target`, both absolute and without "." or ".." segments:
+// a ".." for each part of `base` beyond what the two share, then the rest of `target`.
+std::string relative_text(std::string_view target, std::string_view base) {
+  const auto segments = [](std::string_view text) {
+    std::vector<std::string_view> parts;
+    while (!text.empty()) {
+      const std::size_t end = std::min(text.find('/'), text.size());
+      if (end > 0) parts.push_back(text.substr(0, end));
+      text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return parts;
+  };
+  const std::vector<std::string_view> to = segments(target), from = segments(base);
+  std::size_t shared = 0;
+  while (shared < to.size() && shared < from.size() && to[shared] == from[shared]) ++shared;
+  std::string way;
+  for (std::size_t part = shared; part < from.size(); ++part) way += way.empty() ? ".." : "/..";
+  for (std::size_t part = shared; part < to.size(); ++part) {
+    if (!way.empty()) way += '/';
+    way += to[part];
+  }
+  return way.empty() ? "." : way;
+}
+
+// The key of the real location `identity` in the project with the real folder `project`, and the
+// same file in the other form, if it has one: relative inside the project, else as given.
+std::pair<std::string, std::string> keys_of(const std::string& identity, const std::string& project,
+                                            bool relative) {
+  std::string base = without_empty_segments(project);
+  if (base.back() != '/') base += '/';
+  if (identity.size() > base.size() && identity.starts_with(base)) return {identity.substr(base.size()), ""};
+  std::string up = relative_text(identity, base);
+  if (relative) return {std::move(up), identity};
+  return {identity, std::move(up)};
+}
+
 }  // namespace
 
 inline auto json_record(json::Tag<Lock>) {
@@ -73,29 +111,57 @@ std::string fnv1a_hex(std::string_view bytes) {
   return text;
 }
 
-std::string Keys::of(const ports::Path& path) {
+Place Keys::place(const ports::Path& path) {
   const ports::Path name = path.filename();
   const ports::Path parent = path.parent_path();
-  std::optional<std::string> folder, project;
+  const Folder* found = nullptr;
+  const Folder* project = nullptr;
   if (!name.empty() && name != "." && name != "..") {
-    folder = real_folder(path.is_absolute() ? parent : parent.empty() ? project_ : project_ / parent);
-    project = real_folder(project_);
+    found = folder(path.is_absolute() ? parent : parent.empty() ? project_ : project_ / parent);
+    project = folder(project_);
   }
-  if (!folder || !project) return key_of_text(cli::path_text(path), cli::path_text(project_));
-  return key_of_text(*folder + "/" + cli::path_text(name), *project);
+  if (!found || !project) {
+    std::string key = key_of_text(cli::path_text(path), cli::path_text(project_));
+    return {path, key, "", key};
+  }
+  Place place{path, "", "", without_empty_segments(found->real + "/" + cli::path_text(name))};
+  std::tie(place.key, place.other_key) = keys_of(place.identity, project->real, path.is_relative());
+  if (!found->climbs) return place;
+  // The parts not made yet are the last ones of the path as given, too.
+  ports::Path kept = parent;
+  for (std::size_t part = 0; part < found->missing; ++part) {
+    if (kept.empty() || kept == kept.parent_path()) return place;
+    kept = kept.parent_path();
+  }
+  place.at = (found->made == "." ? kept : kept / found->made) / name;
+  return place;
 }
 
-std::optional<std::string> Keys::real_folder(const ports::Path& folder) {
-  if (auto known = folders_.find(folder); known != folders_.end()) return known->second;
+ports::Path Keys::at(const ports::Path& path) {
+  bool named = false;
+  for (const ports::Path& part : path.parent_path()) {
+    if (part == ".." && named) return place(path).at;
+    named = named || (part != "." && part != ".." && !part.has_root_directory());
+  }
+  return path;
+}
+
+const Keys::Folder* Keys::folder(const ports::Path& absolute) {
+  if (auto known = folders_.find(absolute); known != folders_.end()) return &known->second;
   // The parts not made yet: no link among them, so their ".." may be taken as written.
   ports::Path missing;
-  for (ports::Path at = folder;; at = at.parent_path()) {
+  std::size_t count = 0;
+  bool climbs = false;
+  for (ports::Path at = absolute;; at = at.parent_path()) {
     if (auto real = fs_.real_path(at)) {
-      if (missing.empty()) return folders_.emplace(folder, cli::path_text(*real)).first->second;
-      return cli::path_text((*real / missing).lexically_normal());
+      Folder found{cli::path_text(*real), count, climbs, missing.lexically_normal()};
+      if (count > 0) found.real = cli::path_text((*real / missing).lexically_normal());
+      return &folders_.emplace(absolute, std::move(found)).first->second;
     }
-    if (at == at.parent_path()) return std::nullopt;
+    if (at == at.parent_path()) return nullptr;
+    climbs = climbs || at.filename() == "..";
     missing = missing.empty() ? at.filename() : at.filename() / missing;
+    ++count;
   }
 }
 
@@ -127,28 +193,45 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
                                                    " is not a valid lock file: " + read.error().text() +
                                                    "; mend it or remove it, then run again"));
   }
-  // Keys written by earlier releases, or by hand, take their one form. Where two spellings of
-  // one file meet, the one already in that form wins: it is the one this release records.
+  // Keys written by earlier releases, or by hand, take their one form, and the spellings of one
+  // file make one entry: the first already in that form, as this release records it, else the
+  // first. A key holding a NUL names no file (the system would read it cut short there): it
+  // stays as it is.
+  struct Chosen {
+    std::string key;
+    const std::string* hash;
+    bool in_form;
+  };
   Lock lock;
   lock.components = std::move(read->components);
-  std::vector<std::pair<std::string, const std::string*>> others;
+  std::map<std::string, Chosen> by_file;
   for (const auto& [spelling, hash] : read->files) {
-    std::string key = keys.of(spelling);
-    if (key == spelling)
-      lock.files.emplace(std::move(key), hash);
-    else
-      others.emplace_back(std::move(key), &hash);
+    if (spelling.find('\0') != std::string::npos) {
+      lock.files.emplace(spelling, hash);
+      continue;
+    }
+    Place place = keys.place(spelling);
+    const bool in_form = place.key == spelling;
+    auto [chosen, fresh] = by_file.try_emplace(std::move(place.identity), Chosen{place.key, &hash, in_form});
+    if (!fresh && in_form && !chosen->second.in_form) chosen->second = {std::move(place.key), &hash, true};
   }
-  for (auto& [key, hash] : others) lock.files.emplace(std::move(key), *hash);
+  for (bool in_form : {true, false}) {
+    for (auto& [file, chosen] : by_file) {
+      if (chosen.in_form == in_form) lock.files.emplace(chosen.key, *chosen.hash);
+    }
+  }
   return lock;
 }
 
 cli::Result<FileState> Lock::classify(ports::FileSystem& fs, Keys& keys, const ports::Path& path,
                                       std::optional<std::string_view> incoming) const {
-  if (!fs.exists(path)) return FileState::Absent;
-  auto bytes = fs.read(path);
+  const ports::Path at = keys.at(path);
+  if (!fs.exists(at)) return FileState::Absent;
+  auto bytes = fs.read(at);
   if (!bytes) return cli::fail(cli::CliError::io(std::move(bytes).error()));
-  auto entry = files.find(keys.of(path));
+  const Place place = keys.place(path);
+  auto entry = files.find(place.key);
+  if (entry == files.end() && !place.other_key.empty()) entry = files.find(place.other_key);
   if (entry != files.end() && entry->second == fnv1a_hex(*bytes)) return FileState::Unchanged;
   return incoming && *bytes == *incoming ? FileState::Unchanged : FileState::Modified;
 }
@@ -157,6 +240,11 @@ void Lock::record_component(std::string_view name) { components.emplace(name); }
 
 void Lock::record(std::string_view key, std::string_view bytes) {
   files.insert_or_assign(std::string(key), fnv1a_hex(bytes));
+}
+
+void Lock::record(const Place& place, std::string_view bytes) {
+  if (!place.other_key.empty()) files.erase(place.other_key);
+  record(place.key, bytes);
 }
 
 std::string Lock::to_bytes() const {

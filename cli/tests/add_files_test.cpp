@@ -6,6 +6,7 @@
 
 #include "add_support.h"
 #include "cli/commands/add.h"
+#include "cli/json_text.h"
 #include "cli/lock.h"
 #include "fakes/init_file.h"
 #include "fakes/memory_fs.h"
@@ -335,6 +336,85 @@ TEST_F(AddCopy, EverySpellingOfADestinationIsOneEntry) {
     ASSERT_TRUE(copy({"button"}, {}, path).ok()) << path;
     EXPECT_TRUE(prompt.questions().empty());
     EXPECT_EQ(fs.file("/app/tessaril.lock"), button_lock().to_bytes()) << path;
+  }
+}
+
+TEST_F(AddCopy, AnEditReachedThroughAFolderNotMadeYetIsTheUsersStill) {
+  // The stylesheet as copied, then edited; "nothere" does not exist, so only once it is made
+  // would its ".." lead to the stylesheet.
+  ASSERT_TRUE(copy({"button"}).ok());
+  const std::string copied_lock = *fs.file("/app/tessaril.lock");
+  const std::string edited = registry_file("button", "styles.css") + "/* mine */\n";
+  const std::string path = "src/nothere/../styles/tessaril";
+  const std::string question = path + "/button/styles.css has local edits \u2014 [o]verwrite or [k]eep? (k) ";
+  const struct {
+    bool interactive;
+    std::vector<std::string> answers;
+    bool overwritten;
+  } cases[] = {
+      {false, {}, false},
+      {true, {"k"}, false},
+      {true, {"o"}, true},
+  };
+  for (const auto& c : cases) {
+    fs.add_file("/app/src/styles/tessaril/button/styles.css", edited);
+    fs.add_file("/app/tessaril.lock", copied_lock);
+    prompt = fakes::ScriptedPrompt(c.answers);
+    ASSERT_TRUE(copy({"button"}, {.interactive = c.interactive}, path).ok());
+    EXPECT_EQ(prompt.questions(),
+              c.interactive ? std::vector<std::string>{question} : std::vector<std::string>{});
+    EXPECT_EQ(fs.file("/app/src/styles/tessaril/button/styles.css"),
+              c.overwritten ? registry_file("button", "styles.css") : edited);
+    // The file keeps its one entry, and the folder that the path leaves at once is not made.
+    EXPECT_EQ(fs.file("/app/tessaril.lock"), copied_lock);
+    EXPECT_FALSE(fs.is_dir("/app/src/nothere"));
+  }
+}
+
+TEST(AddCopyOutsideTheProject, TheKeyIsRelativeWhenTheFolderIsAndEarlierFormsAreReplaced) {
+  ports::EmbeddedRegistry embedded;
+  const std::string stylesheet = *embedded.file("button", "styles.css");
+  const std::string relative = "../shared/styles/button/styles.css";
+  const std::string absolute = "/repo/shared/styles/button/styles.css";
+  const struct {
+    std::string styles_path;
+    std::optional<std::string> earlier_key;  // the stylesheet's entry before, for other bytes
+    std::string key;
+  } cases[] = {
+      {"../shared/styles", std::nullopt, relative},    {"../shared/styles", relative, relative},
+      {"../shared/styles", absolute, relative},        {"../shared/x/../styles", absolute, relative},
+      {"/repo/shared/styles", std::nullopt, absolute}, {"/repo/shared/styles", relative, absolute},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.styles_path + " " + c.earlier_key.value_or("-"));
+    fakes::MemoryFs fs("/repo/app");
+    fs.add_file("/repo/app/tessaril.json",
+                config_with_styles(R"({"enabled": true, "format": "css", "path": )" +
+                                   cli::json_string(c.styles_path) + "}"));
+    fs.add_dir("/repo/shared");
+    if (c.earlier_key) {
+      fs.add_file(absolute, "/* an earlier release */");
+      lock::Lock earlier;
+      earlier.record(*c.earlier_key, "/* an earlier release */");
+      fs.add_file("/repo/app/tessaril.lock", earlier.to_bytes());
+    }
+    fakes::ScriptedPrompt prompt;
+    fakes::ScriptedInterrupts interrupts;
+    lock::Keys keys(fs, "/repo/app");
+    auto lock = lock::Lock::read_to_update(fs, "/repo/app/tessaril.lock", keys);
+    ASSERT_TRUE(lock);
+    auto planned =
+        planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt, "/repo/app");
+    ASSERT_TRUE(planned);
+    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, interrupts, *planned, {"button"}, keys,
+                                    std::move(*lock), {.interactive = true})
+                    .ok());
+    EXPECT_TRUE(prompt.questions().empty());
+    EXPECT_EQ(fs.file(absolute), stylesheet);
+    const lock::Lock written = lock::Lock::parse(*fs.file("/repo/app/tessaril.lock"));
+    EXPECT_EQ(written.files.size(), 4u);
+    ASSERT_TRUE(written.files.contains(c.key));
+    EXPECT_EQ(written.files.at(c.key), lock::fnv1a_hex(stylesheet));
   }
 }
 

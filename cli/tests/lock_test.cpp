@@ -187,7 +187,10 @@ TEST(LockKey, EverySpellingOfAFileIsOneKey) {
       {"styles/../x.css", "/app", "x.css"},
       {"src/../src/styles/x.css", "/app", "src/styles/x.css"},
       {"../app/src/x.css", "/app", "src/x.css"},
-      {"../shared/./x.css", "/app", "/shared/x.css"},
+      // Given relative, a path outside the project keeps a relative key.
+      {"../shared/./x.css", "/app", "../shared/x.css"},
+      {"../../x.css", "/app/src", "../../x.css"},
+      {"src/../../app/../shared/x.css", "/app", "../shared/x.css"},
       // As text: bytes that are not UTF-8 become U+FFFD.
       {"bad\xFFname.css", "/app", "bad\xEF\xBF\xBDname.css"},
   };
@@ -196,6 +199,64 @@ TEST(LockKey, EverySpellingOfAFileIsOneKey) {
     fs.add_dir("/app/src/styles");
     Keys keys(fs, c.project);
     EXPECT_EQ(keys.of(c.path), c.key) << c.path << " in " << c.project;
+  }
+}
+
+TEST(LockPlace, ADotDotAfterAFolderNotMadeYetIsTakenAsItWillBeOnceMade) {
+  const struct {
+    const char* path;
+    const char* at;  // where reading and writing go
+    const char* key;
+  } cases[] = {
+      // No ".." among the parts not made yet: the path as given.
+      {"src/styles/x.css", "src/styles/x.css", "src/styles/x.css"},
+      {"src/new/deeper/x.css", "src/new/deeper/x.css", "src/new/deeper/x.css"},
+      {"src/styles/../styles/x.css", "src/styles/../styles/x.css", "src/styles/x.css"},
+      {"/app/src/styles/x.css", "/app/src/styles/x.css", "src/styles/x.css"},
+      // After them, ".." cancels what is not made yet; into what exists it stays for the system.
+      {"src/nothere/../styles/x.css", "src/styles/x.css", "src/styles/x.css"},
+      {"src/a/b/../../styles/x.css", "src/styles/x.css", "src/styles/x.css"},
+      {"src/nothere/../new/x.css", "src/new/x.css", "src/new/x.css"},
+      {"src/nothere/../x.css", "src/x.css", "src/x.css"},
+      {"src/nothere/../../x.css", "src/../x.css", "x.css"},
+      {"nothere/../src/styles/x.css", "src/styles/x.css", "src/styles/x.css"},
+      {"/app/src/nothere/../styles/x.css", "/app/src/styles/x.css", "src/styles/x.css"},
+      {"../shared/new/../x.css", "../shared/x.css", "../shared/x.css"},
+      {"./../app/src/nothere/../x.css", "./../app/src/x.css", "src/x.css"},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs("/app");
+    fs.add_dir("/app/src/styles");
+    Keys keys(fs, "/app");
+    EXPECT_EQ(keys.at(c.path), ports::Path(c.at)) << c.path;
+    const Place place = Keys(fs, "/app").place(c.path);
+    EXPECT_EQ(place.at, ports::Path(c.at)) << c.path;
+    EXPECT_EQ(place.key, c.key) << c.path;
+  }
+}
+
+TEST(LockPlace, OutsideTheProjectAFileHasARelativeAndAnAbsoluteKey) {
+  fakes::MemoryFs fs("/repo/app");
+  fs.add_dir("/repo/shared/styles");
+  const struct {
+    const char* path;
+    const char* key;
+    const char* other_key;
+  } cases[] = {
+      {"../shared/styles/x.css", "../shared/styles/x.css", "/repo/shared/styles/x.css"},
+      {"../app/../shared/./styles/x.css", "../shared/styles/x.css", "/repo/shared/styles/x.css"},
+      {"/repo/shared/styles/x.css", "/repo/shared/styles/x.css", "../shared/styles/x.css"},
+      {"/repo/app/../shared/styles/x.css", "/repo/shared/styles/x.css", "../shared/styles/x.css"},
+      {"/elsewhere/x.css", "/elsewhere/x.css", "../../elsewhere/x.css"},
+      // Inside the project there is one form.
+      {"src/x.css", "src/x.css", ""},
+      {"/repo/app/src/x.css", "src/x.css", ""},
+  };
+  for (const auto& c : cases) {
+    Keys keys(fs, "/repo/app");
+    const Place place = keys.place(c.path);
+    EXPECT_EQ(place.key, c.key) << c.path;
+    EXPECT_EQ(place.other_key, c.other_key) << c.path;
   }
 }
 
@@ -217,6 +278,9 @@ class LockKeyOnDisk : public testing::Test {
 
 TEST_F(LockKeyOnDisk, AFileHasTheKeyOfWhereItReallyIs) {
   const std::string elsewhere = std::filesystem::canonical(outside.path()).string();
+  // From the project's real folder to the one outside it.
+  const std::string up = std::filesystem::canonical(outside.path())
+                             .lexically_relative(std::filesystem::canonical(project.path()));
   const std::string via_link = (linked / "project").string();
   const std::string name = project.path().filename().string();
   const struct {
@@ -234,9 +298,11 @@ TEST_F(LockKeyOnDisk, AFileHasTheKeyOfWhereItReallyIs) {
       // Not made yet: counted from the nearest folder that is.
       {"styles/new/deeper/c.css", "src/styles/new/deeper/c.css"},
       {via_link + "/new/../made/c.css", "made/c.css"},
-      // Outside the project through a link: absolute.
-      {"shared/b.css", elsewhere + "/shared/b.css"},
-      {"shared/new/b.css", elsewhere + "/shared/new/b.css"},
+      // Outside the project through a link: where it really is, relative when given relative.
+      {"shared/b.css", up + "/shared/b.css"},
+      {"shared/new/b.css", up + "/shared/new/b.css"},
+      {project.path().string() + "/shared/b.css", elsewhere + "/shared/b.css"},
+      {elsewhere + "/shared/new/../b.css", elsewhere + "/shared/b.css"},
   };
   Keys keys(fs, project.path());
   for (const auto& c : cases) EXPECT_EQ(keys.of(c.path), c.key) << c.path;
@@ -260,6 +326,64 @@ TEST_F(LockKeyOnDisk, SpellingsOfOneFileInALockMergeAndTheNormalFormWins) {
   EXPECT_EQ(lock->files,
             (std::map<std::string, std::string, std::less<>>{{"src/styles/a.css", "2222222222222222"},
                                                              {"src/styles/x.css", "5555555555555555"}}));
+}
+
+TEST_F(LockKeyOnDisk, AKeyHoldingANulNamesNoFile) {
+  // Cut at its NUL, the key would name src/styles/a.css, whose bytes its hash matches.
+  const std::string cut = "src/styles\0/a.css"s;
+  project.write("tessaril.lock", "{\"files\": {\"src/styles\\u0000/a.css\": \"" + fnv1a_hex("a") + "\"}}");
+  Keys keys(fs, project.path());
+  auto lock = Lock::read_to_update(fs, project / "tessaril.lock", keys);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->files, (std::map<std::string, std::string, std::less<>>{{cut, fnv1a_hex("a")}}));
+  auto state = lock->classify(fs, keys, project / "src/styles/a.css");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(*state, FileState::Modified);
+
+  // Beside the entry of the file itself, both stay as they are.
+  lock->record(keys.place(project / "src/styles/a.css"), "a");
+  project.write("tessaril.lock", lock->to_bytes());
+  auto again = Lock::read_to_update(fs, project / "tessaril.lock", keys);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->files, (std::map<std::string, std::string, std::less<>>{
+                              {cut, fnv1a_hex("a")}, {"src/styles/a.css", fnv1a_hex("a")}}));
+}
+
+TEST(LockReadToUpdate, EarlierFormsOfAKeyOutsideTheProjectAreOneFile) {
+  const std::string relative = "../shared/x.css", absolute = "/repo/shared/x.css";
+  const struct {
+    std::map<std::string, std::string, std::less<>> written;  // as an earlier release wrote it
+    std::map<std::string, std::string, std::less<>> read;
+  } cases[] = {
+      // Each form as it stands, as long as the run does not write the file.
+      {{{relative, "1111111111111111"}}, {{relative, "1111111111111111"}}},
+      {{{absolute, "2222222222222222"}}, {{absolute, "2222222222222222"}}},
+      {{{"/repo/app/../shared//x.css", "2222222222222222"}}, {{absolute, "2222222222222222"}}},
+      // Both forms, each as written: one entry, the first in byte order.
+      {{{relative, "1111111111111111"}, {absolute, "2222222222222222"}}, {{relative, "1111111111111111"}}},
+  };
+  for (const auto& c : cases) {
+    fakes::MemoryFs fs("/repo/app");
+    fs.add_file("/repo/shared/x.css", "x");
+    Lock written;
+    written.files = c.written;
+    fs.add_file("/repo/app/tessaril.lock", written.to_bytes());
+    Keys keys(fs, "/repo/app");
+    auto lock = Lock::read_to_update(fs, "/repo/app/tessaril.lock", keys);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->files, c.read) << written.to_bytes();
+
+    // Either form finds the entry, and recording the file keeps one entry, in the run's form.
+    for (const std::string& dest : {relative, absolute}) {
+      Lock run = *lock;
+      run.files.begin()->second = fnv1a_hex("x");
+      auto state = run.classify(fs, keys, dest);
+      ASSERT_TRUE(state);
+      EXPECT_EQ(*state, FileState::Unchanged) << dest;
+      run.record(keys.place(dest), "y");
+      EXPECT_EQ(run.files, (std::map<std::string, std::string, std::less<>>{{dest, fnv1a_hex("y")}})) << dest;
+    }
+  }
 }
 
 TEST(LockReadToUpdate, ADocumentThatDoesNotReadIsAConfigurationErrorWithTheReadersReason) {

@@ -506,6 +506,198 @@ TEST_F(AddLockKeys, AFileReachedByAnotherSpellingIsRefreshedWithoutAsking) {
   }
 }
 
+// The built-in registry in `root` of the folder, with `stylesheet` as the button's styles.css.
+std::string button_registry(const fakes::TempDir& site, const std::string& root,
+                            const std::string& stylesheet) {
+  site.write(root + "/registry.json", e2e::source_file("registry/registry.json"));
+  for (const CopiedFile& f : kButtonFiles)
+    site.write(root + "/components/button/" + f.file,
+               f.file == "styles.css" ? stylesheet : built_in_file("button", f.file));
+  return (site / root).string();
+}
+
+// The lock after the button's files were copied, the stylesheet to `stylesheet_key` with
+// `stylesheet`, the others to the components folder of the project.
+std::string button_lock_with(const std::string& stylesheet_key, const std::string& stylesheet) {
+  lock::Lock lock;
+  lock.record_component("button");
+  for (const CopiedFile& f : kButtonFiles) {
+    if (f.file == "styles.css")
+      lock.record(stylesheet_key, stylesheet);
+    else
+      lock.record(f.dest, built_in_file("button", f.file));
+  }
+  return lock.to_bytes();
+}
+
+// A monorepo: the project in repo/app, its styles in repo/shared/styles, as `init --path
+// ../shared/styles` sets it up.
+class AddOutsideTheProject : public testing::Test {
+ protected:
+  void SetUp() override {
+    root.write("repo/app/package.json", "{}");
+    fs::create_directories(root / "repo/shared");
+    const e2e::Outcome init =
+        e2e::run({.args = {"init", "--yes", "--path", "../shared/styles"}, .dir = root / "repo/app"});
+    ASSERT_EQ(init.status, 0) << init.err;
+  }
+
+  const std::string shared_key = "../shared/styles/button/styles.css";
+  const std::string first = "/* the first release */\n";
+  const std::string second = "/* the second release */\n";
+  fakes::TempDir root, site;
+};
+
+TEST_F(AddOutsideTheProject, AMovedRepositoryStillKnowsTheToolsCopies) {
+  const std::string r1 = button_registry(site, "r1", first), r2 = button_registry(site, "r2", second);
+  const e2e::Outcome copied = e2e::run(add({"button", "--registry", r1}, root / "repo/app"));
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(copied.err, "");
+  EXPECT_EQ(root.read("repo/app/tessaril.lock"), button_lock_with(shared_key, first));
+
+  fs::rename(root / "repo", root / "moved");
+  const e2e::Outcome again = e2e::run(on_terminal(add({"button", "--registry", r2}, root / "moved/app"), ""));
+  EXPECT_EQ(again.status, 0) << again.terminal;
+  EXPECT_EQ(again.out, fakes::kButtonReport);
+  EXPECT_EQ(count(again.terminal, kEdited), 0u) << again.terminal;
+  EXPECT_EQ(root.read("moved/shared/styles/button/styles.css"), second);
+  EXPECT_EQ(root.read("moved/app/tessaril.lock"), button_lock_with(shared_key, second));
+}
+
+TEST_F(AddOutsideTheProject, AFolderGivenAbsoluteKeepsAnAbsoluteKey) {
+  const std::string r1 = button_registry(site, "r1", first);
+  const std::string styles = fs::canonical(root / "repo/shared").string() + "/styles";
+  const e2e::Outcome copied =
+      e2e::run(add({"button", "--registry", r1, "--path", styles}, root / "repo/app"));
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(copied.err, "");
+  EXPECT_EQ(root.read("repo/shared/styles/button/styles.css"), first);
+  EXPECT_EQ(root.read("repo/app/tessaril.lock"), button_lock_with(styles + "/button/styles.css", first));
+}
+
+TEST_F(AddOutsideTheProject, EarlierReleasesKeysFindTheToolsCopy) {
+  const std::string r2 = button_registry(site, "r2", second);
+  const std::string absolute = fs::canonical(root / "repo/shared").string() + "/styles/button/styles.css";
+  for (const std::string& earlier_key : {shared_key, absolute}) {
+    SCOPED_TRACE(earlier_key);
+    // What an earlier release copied and recorded: other bytes than the registry's now.
+    fs::remove_all(root / "repo/app/components");
+    root.write("repo/shared/styles/button/styles.css", first);
+    lock::Lock earlier;
+    earlier.record_component("button");
+    earlier.record(earlier_key, first);
+    root.write("repo/app/tessaril.lock", earlier.to_bytes());
+
+    const e2e::Outcome plan = e2e::run(add({"button", "--registry", r2, "--dry-run"}, root / "repo/app"));
+    EXPECT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(plan.out, fakes::kButtonReport +
+                            "\n"
+                            "Refresh plan:\n"
+                            "  ../shared/styles/button/styles.css  refresh\n"
+                            "  components/button.recipe.ts         new\n"
+                            "  components/button.tsx               new\n"
+                            "  components/button.contract.json     new\n");
+
+    const e2e::Outcome copied =
+        e2e::run(on_terminal(add({"button", "--registry", r2}, root / "repo/app"), ""));
+    EXPECT_EQ(copied.status, 0) << copied.terminal;
+    EXPECT_EQ(count(copied.terminal, kEdited), 0u) << copied.terminal;
+    EXPECT_EQ(root.read("repo/shared/styles/button/styles.css"), second);
+    EXPECT_EQ(root.read("repo/app/tessaril.lock"), button_lock_with(shared_key, second));
+  }
+}
+
+TEST_F(AddLockKeys, AnEditBehindAFolderNotMadeYetIsTheUsersStill) {
+  ASSERT_EQ(run(add({"button"}, folder.path())).status, 0);
+  const std::string recorded = folder.read("tessaril.lock");
+  const std::string stylesheet = kButtonFiles[0].dest;
+  const std::string edited = built_in_file("button", "styles.css") + "/* mine */\n";
+  std::string config = fakes::kDefaultInitFile;
+  const std::string configured = "\"src/styles/tessaril\"";
+  config.replace(config.find(configured), configured.size(), "\"src/x/../styles/tessaril\"");
+  const struct {
+    std::vector<std::string> path;  // --path, if any
+    std::string config;             // tessaril.json
+    std::string shown;              // the stylesheet's path as shown
+    std::string missing;            // the folder that is not made
+    std::string plan;               // of the dry run
+  } cases[] = {
+      {{"--path", "src/nothere/../styles/tessaril"},
+       fakes::kDefaultInitFile,
+       "src/nothere/../styles/tessaril/button/styles.css",
+       "src/nothere",
+       "  src/nothere/../styles/tessaril/button/styles.css  keep\n"
+       "  components/button.recipe.ts                       refresh\n"
+       "  components/button.tsx                             refresh\n"
+       "  components/button.contract.json                   refresh\n"},
+      {{},
+       config,
+       "src/x/../styles/tessaril/button/styles.css",
+       "src/x",
+       "  src/x/../styles/tessaril/button/styles.css  keep\n"
+       "  components/button.recipe.ts                 refresh\n"
+       "  components/button.tsx                       refresh\n"
+       "  components/button.contract.json             refresh\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    folder.write("tessaril.json", c.config);
+    std::vector<std::string> args = {"button"};
+    args.insert(args.end(), c.path.begin(), c.path.end());
+    const std::string question = c.shown + " " + kEdited + " \u2014 [o]verwrite or [k]eep? (k) ";
+    const auto expect_untouched = [&] {
+      EXPECT_EQ(folder.read(stylesheet), edited);
+      EXPECT_EQ(folder.read("tessaril.lock"), recorded);
+      EXPECT_FALSE(fs::exists(folder / c.missing));
+    };
+    folder.write(stylesheet, edited);
+
+    std::vector<std::string> dry_args = args;
+    dry_args.push_back("--dry-run");
+    const e2e::Outcome plan = run(add(dry_args, folder.path()));
+    EXPECT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(plan.err, "");
+    EXPECT_EQ(plan.out, fakes::kButtonReport + "\nRefresh plan:\n" + c.plan);
+
+    const e2e::Outcome kept = run(add(args, folder.path()));
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(kept.out, fakes::kButtonReport);
+    EXPECT_EQ(kept.err, "");
+    expect_untouched();
+
+    const e2e::Outcome asked = run(on_terminal(add(args, folder.path()), "k\n"));
+    EXPECT_EQ(asked.status, 0) << asked.terminal;
+    EXPECT_EQ(count(asked.terminal, question), 1u) << asked.terminal;
+    EXPECT_EQ(count(asked.terminal, kEdited), 1u) << asked.terminal;
+    expect_untouched();
+
+    const e2e::Outcome overwritten = run(on_terminal(add(args, folder.path()), "o\n"));
+    EXPECT_EQ(overwritten.status, 0) << overwritten.terminal;
+    EXPECT_EQ(count(overwritten.terminal, question), 1u) << overwritten.terminal;
+    EXPECT_EQ(folder.read(stylesheet), built_in_file("button", "styles.css"));
+    EXPECT_EQ(folder.read("tessaril.lock"), recorded);
+    EXPECT_FALSE(fs::exists(folder / c.missing));
+  }
+}
+
+TEST_F(AddLockKeys, AKeyHoldingANulIsWrittenBackAsItStands) {
+  ASSERT_EQ(run(add({"button"}, folder.path())).status, 0);
+  lock::Lock with_nul = lock::Lock::parse(folder.read("tessaril.lock"));
+  // Cut at the NUL it would name a file beside the stylesheets, with these very bytes.
+  folder.write("src/styles/evil.css", "evil");
+  with_nul.files.emplace(std::string("src/styles\0/evil.css", 20), lock::fnv1a_hex("evil"));
+  const std::string written = with_nul.to_bytes();
+  ASSERT_NE(written.find("\"src/styles\\u0000/evil.css\": \"" + lock::fnv1a_hex("evil") + "\""),
+            std::string::npos)
+      << written;
+  folder.write("tessaril.lock", written);
+
+  const e2e::Outcome again = run(add({"button"}, folder.path()));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(folder.read("tessaril.lock"), written);
+}
+
 TEST(AddInterrupted, CtrlCJustBeforeTheAnswerIsReadEndsTheRunOnRecord) {
   fakes::TempDir project, shown;
   e2e::write_project(project);

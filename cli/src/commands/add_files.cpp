@@ -34,7 +34,8 @@ cli::Result<ports::Path> components_dir(ports::FileSystem& fs, const ports::Path
   return ports::Path(mapped.value_or(std::string(kDefaultComponentsDir)));
 }
 
-// Copies one planned file unless it stays as the user left it: the bytes written, or nothing.
+// Copies one planned file to where it lands unless it stays as the user left it: the bytes
+// written, or nothing. The user sees the path as they gave it.
 cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::Registry& registry,
                                                   ports::Prompt& prompt, const lock::Lock& lock,
                                                   const PlannedFile& file, lock::Keys& keys,
@@ -54,9 +55,11 @@ cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::
     }
   }
 
-  if (auto made = fs.create_dir_all(file.dir); !made)
-    return cli::fail(cli::CliError::io(std::move(made).error()));
-  if (auto written = fs.write(file.dest, *bytes); !written)
+  // Made where the file lands, so a folder that a ".." leaves at once is not made at all.
+  const ports::Path at = keys.at(file.dest);
+  const ports::Path& dir = at == file.dest ? file.dir : at.parent_path();
+  if (auto made = fs.create_dir_all(dir); !made) return cli::fail(cli::CliError::io(std::move(made).error()));
+  if (auto written = fs.write(at, *bytes); !written)
     return cli::fail(cli::CliError::io(std::move(written).error()));
   return std::optional<std::string>(std::move(*bytes));
 }
@@ -135,7 +138,7 @@ cli::Result<void> copy_styled_surface(ports::FileSystem& fs, ports::Registry& re
     if (!copied) return record_and_fail(std::move(copied).error());
     if (*copied) {
       lock.record_component(file.component);
-      lock.record(keys.of(file.dest), **copied);
+      lock.record(keys.place(file.dest), **copied);
       copied_any = true;
     }
     // Ctrl-C, a hang-up or kill during this file: the run ends here, on record.

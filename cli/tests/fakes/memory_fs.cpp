@@ -82,6 +82,14 @@ IoResult<ports::Path> MemoryFs::current_dir() { return current_; }
 
 IoResult<void> MemoryFs::create_dir_all(const ports::Path& path) {
   const ports::Path full = absolute(path);
+  for (const ports::Path& from : climbed_from(path)) {
+    ports::Path prefix;
+    for (const ports::Path& part : from) {
+      prefix /= part;
+      if (files_.contains(prefix)) return fail(IoError::from_errno(ENOTDIR));
+    }
+    add_dir(from);
+  }
   ports::Path prefix;
   for (const ports::Path& part : full) {
     prefix /= part;
@@ -89,6 +97,23 @@ IoResult<void> MemoryFs::create_dir_all(const ports::Path& path) {
   }
   add_dir(full);
   return {};
+}
+
+std::vector<ports::Path> MemoryFs::climbed_from(const ports::Path& path) const {
+  std::vector<ports::Path> folders;
+  ports::Path at = path.is_absolute() ? ports::Path() : current_;
+  for (const ports::Path& part : path) {
+    if (part == "..") folders.push_back(absolute(at));
+    at /= part;
+  }
+  return folders;
+}
+
+std::optional<IoError> MemoryFs::climb_error(const ports::Path& path) const {
+  for (const ports::Path& from : climbed_from(path)) {
+    if (auto error = walk_error(from / "x")) return error;
+  }
+  return std::nullopt;
 }
 
 std::optional<IoError> MemoryFs::walk_error(const ports::Path& full) const {
@@ -104,6 +129,7 @@ std::optional<IoError> MemoryFs::walk_error(const ports::Path& full) const {
 IoResult<std::string> MemoryFs::read(const ports::Path& path) {
   const ports::Path full = absolute(path);
   if (auto failure = read_failures_.find(full); failure != read_failures_.end()) return fail(failure->second);
+  if (auto error = climb_error(path)) return fail(*error);
   if (auto error = walk_error(full)) return fail(*error);
   if (dirs_.contains(full)) return fail(IoError::from_errno(EISDIR));
   auto found = files_.find(full);
@@ -118,7 +144,8 @@ IoResult<ports::OwnedFile> MemoryFs::read_owned(const ports::Path& path) {
   const auto owned = owners_.find(full);
   const ports::Owner owner = owned == owners_.end() ? ports::Owner::Runner : owned->second;
   // Another user's file is not read, whatever it is.
-  if (owner == ports::Owner::Other && !walk_error(full) && (dirs_.contains(full) || files_.contains(full)))
+  if (owner == ports::Owner::Other && !climb_error(path) && !walk_error(full) &&
+      (dirs_.contains(full) || files_.contains(full)))
     return ports::OwnedFile{{}, owner};
   auto bytes = read(path);
   if (!bytes) return fail(std::move(bytes).error());
@@ -135,6 +162,7 @@ IoResult<std::unique_ptr<ports::HeldFolder>> MemoryFs::hold_folder(const ports::
 
 IoResult<ports::Path> MemoryFs::real_path(const ports::Path& path) {
   const ports::Path full = absolute(path);
+  if (auto error = climb_error(path)) return fail(*error);
   if (auto error = walk_error(full)) return fail(*error);
   if (dirs_.contains(full)) return full;
   if (!files_.contains(full)) return fail(IoError::from_errno(ENOENT));
@@ -146,6 +174,7 @@ IoResult<void> MemoryFs::write(const ports::Path& path, std::string_view bytes) 
   const ports::Path full = absolute(path);
   if (auto failure = write_failures_.find(full); failure != write_failures_.end())
     return fail(failure->second);
+  if (auto error = climb_error(path)) return fail(*error);
   if (auto error = walk_error(full)) return fail(*error);
   // Creating a file under a name that ends in a separator fails as for a folder.
   if (dirs_.contains(full) || ends_in_separator(path)) return fail(IoError::from_errno(EISDIR));
@@ -156,7 +185,7 @@ IoResult<void> MemoryFs::write(const ports::Path& path, std::string_view bytes) 
 
 bool MemoryFs::exists(const ports::Path& path) {
   const ports::Path full = absolute(path);
-  if (walk_error(full)) return false;
+  if (climb_error(path) || walk_error(full)) return false;
   return dirs_.contains(full) || (files_.contains(full) && !ends_in_separator(path));
 }
 

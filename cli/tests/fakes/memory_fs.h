@@ -66,6 +66,11 @@ class MemoryFs final : public ports::FileSystem {
   // The error met on the way to the last part of a full path: a file where a folder belongs
   // (not a directory) or a missing folder (not found).
   std::optional<cli::IoError> walk_error(const ports::Path& full) const;
+  // The same for the parts before each ".." of a path as given: as for the system, ".." leads
+  // back only from a folder that exists, so "new/.." is not found while "new" is missing.
+  std::optional<cli::IoError> climb_error(const ports::Path& path) const;
+  // Each folder that a ".." of the path as given leads back from, as create_dir_all makes it.
+  std::vector<ports::Path> climbed_from(const ports::Path& path) const;
 
   ports::Path current_;
   std::map<ports::Path, std::string> files_;
