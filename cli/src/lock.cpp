@@ -111,7 +111,12 @@ std::string fnv1a_hex(std::string_view bytes) {
   return text;
 }
 
-Place Keys::place(const ports::Path& path) {
+const Place& Keys::place(const ports::Path& path) {
+  if (auto known = places_.find(path.native()); known != places_.end()) return known->second;
+  return places_.emplace(path.native(), make_place(path)).first->second;
+}
+
+Place Keys::make_place(const ports::Path& path) {
   const ports::Path name = path.filename();
   const ports::Path parent = path.parent_path();
   const Folder* found = nullptr;
@@ -138,16 +143,23 @@ Place Keys::place(const ports::Path& path) {
 }
 
 ports::Path Keys::at(const ports::Path& path) {
+  // Read from the text: this runs for every file classified and written.
+  std::string_view folder = path.native();
+  const std::size_t last = folder.rfind('/');
+  folder = last == std::string_view::npos ? std::string_view() : folder.substr(0, last);
   bool named = false;
-  for (const ports::Path& part : path.parent_path()) {
+  while (!folder.empty()) {
+    const std::size_t end = std::min(folder.find('/'), folder.size());
+    const std::string_view part = folder.substr(0, end);
+    folder.remove_prefix(std::min(end + 1, folder.size()));
     if (part == ".." && named) return place(path).at;
-    named = named || (part != "." && part != ".." && !part.has_root_directory());
+    named = named || (!part.empty() && part != "." && part != "..");
   }
   return path;
 }
 
 const Keys::Folder* Keys::folder(const ports::Path& absolute) {
-  if (auto known = folders_.find(absolute); known != folders_.end()) return &known->second;
+  if (auto known = folders_.find(absolute.native()); known != folders_.end()) return &known->second;
   // The parts not made yet: no link among them, so their ".." may be taken as written.
   ports::Path missing;
   std::size_t count = 0;
@@ -156,7 +168,7 @@ const Keys::Folder* Keys::folder(const ports::Path& absolute) {
     if (auto real = fs_.real_path(at)) {
       Folder found{cli::path_text(*real), count, climbs, missing.lexically_normal()};
       if (count > 0) found.real = cli::path_text((*real / missing).lexically_normal());
-      return &folders_.emplace(absolute, std::move(found)).first->second;
+      return &folders_.emplace(absolute.native(), std::move(found)).first->second;
     }
     if (at == at.parent_path()) return nullptr;
     climbs = climbs || at.filename() == "..";
@@ -210,10 +222,10 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
       lock.files.emplace(spelling, hash);
       continue;
     }
-    Place place = keys.place(spelling);
+    const Place& place = keys.place(spelling);
     const bool in_form = place.key == spelling;
-    auto [chosen, fresh] = by_file.try_emplace(std::move(place.identity), Chosen{place.key, &hash, in_form});
-    if (!fresh && in_form && !chosen->second.in_form) chosen->second = {std::move(place.key), &hash, true};
+    auto [chosen, fresh] = by_file.try_emplace(place.identity, Chosen{place.key, &hash, in_form});
+    if (!fresh && in_form && !chosen->second.in_form) chosen->second = {place.key, &hash, true};
   }
   for (bool in_form : {true, false}) {
     for (auto& [file, chosen] : by_file) {
@@ -229,11 +241,14 @@ cli::Result<FileState> Lock::classify(ports::FileSystem& fs, Keys& keys, const p
   if (!fs.exists(at)) return FileState::Absent;
   auto bytes = fs.read(at);
   if (!bytes) return cli::fail(cli::CliError::io(std::move(bytes).error()));
-  const Place place = keys.place(path);
+  // The incoming bytes first: comparing costs far less than hashing, and a refresh mostly finds
+  // them there already.
+  if (incoming && *bytes == *incoming) return FileState::Unchanged;
+  const Place& place = keys.place(path);
   auto entry = files.find(place.key);
   if (entry == files.end() && !place.other_key.empty()) entry = files.find(place.other_key);
   if (entry != files.end() && entry->second == fnv1a_hex(*bytes)) return FileState::Unchanged;
-  return incoming && *bytes == *incoming ? FileState::Unchanged : FileState::Modified;
+  return FileState::Modified;
 }
 
 void Lock::record_component(std::string_view name) { components.emplace(name); }

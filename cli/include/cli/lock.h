@@ -57,7 +57,8 @@ class Keys {
 
   const ports::Path& project() const { return project_; }
   // A relative path is taken from the project folder.
-  Place place(const ports::Path& path);
+  // Worked out once per run for each path.
+  const Place& place(const ports::Path& path);
   std::string of(const ports::Path& path) { return place(path).key; }
   // place(path).at alone. It looks at the file system only for a folder with ".." after a name:
   // every other ".." leads back from folders that exist (the project's own, or its parents).
@@ -73,10 +74,12 @@ class Keys {
   };
   // Nothing when not even the root resolves.
   const Folder* folder(const ports::Path& absolute);
+  Place make_place(const ports::Path& path);
 
   ports::FileSystem& fs_;
   ports::Path project_;
-  std::map<ports::Path, Folder> folders_;
+  std::map<std::string, Folder, std::less<>> folders_;
+  std::map<std::string, Place, std::less<>> places_;
 };
 
 // tessaril.lock: the installed components and the hash of every file the tool wrote.
