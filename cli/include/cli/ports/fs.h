@@ -109,6 +109,9 @@ enum class Step {
 // nothing is replaced and the write fails naming the path; a new file is never made through a link
 // that appears meanwhile. In a sticky folder that others may write, a link is followed only when it
 // belongs to this user or to the folder's owner, as the kernel's protected_symlinks rule has it.
+// The kernel's own links to open files (/dev/stdout, /dev/fd/N, /proc/<pid>/fd/N) are followed by
+// the kernel alone, and the open file is written where it is, never replaced: its name may be
+// gone, hidden or another file's by now.
 //
 // Its first write readies the process for that: SIGXFSZ is ignored, so a write over the file
 // size limit fails like any other, and every signal that would end the process removes a pending
