@@ -97,6 +97,13 @@ class AddTurn : public e2e::TempDirTest {
   e2e::StandIns tools;
 };
 
+// Waits for the run, which must end with exit status 0.
+void expect_success(StartedAdd& run) {
+  const std::optional<int> status = run.wait();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
 TEST_F(AddTurn, ARunThatMustWaitSaysSoThenGoesOn) {
   // The first run's install waits until the test lets it finish; a later one ends at once.
   tools.write("npm", "[ -e '" + logged("go").string() + "' ] && exit 0\n: > '" + logged("started").string() +
@@ -108,11 +115,8 @@ TEST_F(AddTurn, ARunThatMustWaitSaysSoThenGoesOn) {
       << text_of(logged("second.err"));
   tools.folder().write("go", "");
 
-  for (StartedAdd* run : {&first, &second}) {
-    const std::optional<int> status = run->wait();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  }
+  expect_success(first);
+  expect_success(second);
   EXPECT_EQ(text_of(logged("first.err")), "");
   EXPECT_EQ(text_of(logged("second.err")), kWaiting);
   const lock::Lock lock = lock::Lock::parse(folder.read("tessaril.lock"));
@@ -133,11 +137,8 @@ TEST_F(AddTurn, ARunThatOnlyInstallsWaitsToo) {
       << text_of(logged("second.err"));
   tools.folder().write("go", "");
 
-  for (StartedAdd* run : {&first, &second}) {
-    const std::optional<int> status = run->wait();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  }
+  expect_success(first);
+  expect_success(second);
   EXPECT_EQ(text_of(logged("npm.log")), "start\nend\nstart\nend\n");
   EXPECT_EQ(text_of(logged("first.err")), "");
   EXPECT_EQ(text_of(logged("second.err")), kWaiting);

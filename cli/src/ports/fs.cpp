@@ -32,9 +32,6 @@ using cli::IoError;
 using cli::IoResult;
 using cli::last_os_error;
 
-// The kernel's own limit on links followed while resolving one path.
-constexpr int kMaxLinkDepth = 40;
-
 using Between = std::function<void(Step)>;
 
 void at(const Between& between, Step step) {
@@ -119,7 +116,7 @@ IoResult<Destination> find_destination(const Path& path) {
       d.found = st;
       return d;
     }
-    if (depth == kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
+    if (depth == reading::kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
     if (!may_follow(d.folder.get(), st)) return fail(link_not_followed(path));
     // The kernel's links to open files (/dev/stdout is /proc/self/fd/1) lead to the open file
     // itself, which may have no name ("pipe:[…]"), a name since removed ("… (deleted)") or one
@@ -605,7 +602,7 @@ IoResult<std::unique_ptr<HeldFolder>> OsFs::hold_folder(const Path& path) {
     if (root.valid() && ::fstat(root.get(), &st) == 0 && same_file(st, *d.found))
       return reading::held_folder(std::move(root), path, between_);
     // Turned into a link, or something else, since it was looked at.
-    if (look == kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
+    if (look == reading::kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
   }
 }
 

@@ -32,8 +32,6 @@ using Parts = std::vector<std::string>;
 
 // How often a name is looked for while its parts keep turning into links.
 constexpr int kLooks = 8;
-// The kernel's own limit on links followed while resolving one path.
-constexpr int kMaxLinkDepth = 40;
 
 // The parts of a path, without empty ones and ".": "a//./b/" is a, b.
 Parts parts_of(std::string_view text) {
@@ -163,7 +161,7 @@ class OsHeldFolder final : public HeldFolder {
       struct stat st;
       if (::fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(last_os_error());
       if (S_ISLNK(st.st_mode)) {
-        if (++links > kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
+        if (++links > reading::kMaxLinkDepth) return fail(IoError::from_errno(ELOOP));
         auto text = reading::link_text(at, part);
         if (!text) return Walked{Outcome::Changed, {}};
         Parts target = parts_of(*text);

@@ -13,6 +13,9 @@
 
 namespace ports::reading {
 
+// The kernel's own limit on links followed while resolving one path.
+inline constexpr int kMaxLinkDepth = 40;
+
 // Opened without waiting: a pipe without a writer, or a device, must not hold up the run before
 // `whole` turns it away.
 inline constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
