@@ -32,12 +32,6 @@ using cli::IoError;
 using cli::IoResult;
 using cli::last_os_error;
 
-using Between = std::function<void(Step)>;
-
-void at(const Between& between, Step step) {
-  if (between) between(step);
-}
-
 // The error of a write whose destination changed under it: another process put something else
 // under the name after it was looked at.
 IoError changed_meanwhile(const Path& path) {
@@ -89,10 +83,10 @@ bool on_procfs(int folder) {
 // A name that can only be a folder.
 bool names_a_folder(const std::string& name) { return name.empty() || name == "." || name == ".."; }
 
-// What the system answers when a link's target can only be a folder ("real.css/", ".."): it
-// opens such a name for writing without creating first, so a file there is "not a directory" and
-// only a missing one is "is a directory". Neither open can succeed: such a name resolves to
-// folders alone, which no one opens for writing.
+// The answer for a link whose target can only be a folder ("real.css/", ".."), as a write meets
+// it: what is there is opened before anything is created, so a file there is "not a directory"
+// and only where nothing is does the creating open answer "is a directory". Neither open can
+// succeed: such a name resolves to folders alone, which no one opens for writing.
 IoError link_to_a_folder_name(int folder, const std::string& target) {
   UniqueFd fd(::openat(folder, target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid() && errno == ENOENT)
@@ -304,7 +298,7 @@ enum class Replaced { yes, no };
 // is changed and the answer is Replaced::no. A failure to write the bytes, and a destination
 // changed meanwhile, is returned with the destination as it was.
 IoResult<Replaced> replace_whole(const Destination& d, std::string_view bytes, UniqueFd& existing,
-                                 const Between& between) {
+                                 const reading::Between& between) {
   PendingTemporary temporary(d);
   if (auto made = temporary.create(); !made) {
     if (out_of_resources(made.error())) return fail(std::move(made).error());
@@ -312,7 +306,7 @@ IoResult<Replaced> replace_whole(const Destination& d, std::string_view bytes, U
   }
   if (d.found && !temporary.take_identity_of(*d.found)) return Replaced::no;
   if (auto filled = temporary.fill(bytes); !filled) return fail(std::move(filled).error());
-  at(between, Step::Filled);
+  reading::at(between, Step::Filled);
   existing.reset();
   if (auto renamed = temporary.rename_into_place(); !renamed) {
     const IoError& error = renamed.error();
@@ -372,8 +366,8 @@ bool holds_exactly(const Destination& d, std::string_view bytes) {
 // What the system defines as writing a file, on the file checked: truncate it, then write. The
 // file is opened again only when `checked` was closed, and then only if it is still that file.
 IoResult<void> write_in_place(Destination& d, UniqueFd checked, std::string_view bytes,
-                              const Between& between) {
-  at(between, Step::InPlace);
+                              const reading::Between& between) {
+  reading::at(between, Step::InPlace);
   if (!checked.valid()) {
     auto reopened = open_checked(d);
     if (!reopened) return fail(std::move(reopened).error());
@@ -393,7 +387,7 @@ IoResult<void> write_folder_name(const Path& path) {
 }
 
 // Nothing at the destination: a new file, made in the held folder and never through a link.
-IoResult<void> create(const Destination& d, std::string_view bytes, const Between& between) {
+IoResult<void> create(const Destination& d, std::string_view bytes, const reading::Between& between) {
   UniqueFd none;
   auto replaced = replace_whole(d, bytes, none, between);
   if (!replaced) return fail(std::move(replaced).error());
@@ -428,6 +422,14 @@ Owner owner_of(const struct stat& st) {
 
 }  // namespace
 
+namespace {
+
+IoError not_a_regular_file(const Path& path) {
+  return IoError::other(cli::path_text(path) + " is not a regular file");
+}
+
+}  // namespace
+
 namespace reading {
 
 IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st, const std::function<Path()>& shown) {
@@ -455,6 +457,18 @@ IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st, const std
   return content;
 }
 
+IoResult<Path> current_dir() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  if (!cwd) return fail(last_os_error());
+  return Path(cwd.get());
+}
+
+IoResult<Path> real_path(const Path& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return fail(last_os_error());
+  return Path(resolved.get());
+}
+
 IoResult<std::string> link_text(int folder, const std::string& name) {
   std::string target(256, '\0');
   while (true) {
@@ -470,19 +484,11 @@ IoResult<std::string> link_text(int folder, const std::string& name) {
 
 }  // namespace reading
 
-IoError not_a_regular_file(const Path& path) {
-  return IoError::other(cli::path_text(path) + " is not a regular file");
-}
-
 IoError over_read_limit(const Path& path) {
   return IoError::other(cli::path_text(path) + " is larger than " + std::to_string(kReadLimit) + " bytes");
 }
 
-IoResult<Path> OsFs::current_dir() {
-  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  if (!cwd) return fail(last_os_error());
-  return Path(cwd.get());
-}
+IoResult<Path> OsFs::current_dir() { return reading::current_dir(); }
 
 IoResult<void> OsFs::create_dir_all(const Path& path) {
   if (path.empty()) return {};
@@ -519,11 +525,7 @@ IoResult<OwnedFile> OsFs::read_owned(const Path& path) {
   return OwnedFile{std::move(*bytes), owner};
 }
 
-IoResult<Path> OsFs::real_path(const Path& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-  if (!resolved) return fail(last_os_error());
-  return Path(resolved.get());
-}
+IoResult<Path> OsFs::real_path(const Path& path) { return reading::real_path(path); }
 
 IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   if (!readied_) {
@@ -540,7 +542,7 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   if (!found) return fail(std::move(found).error());
   Destination& d = *found;
   if (d.folder_target) return fail(link_to_a_folder_name(d.folder.get(), *d.folder_target));
-  at(between_, Step::Checked);
+  reading::at(between_, Step::Checked);
   if (!d.found) return create(d, bytes, between_);
   if (S_ISDIR(d.found->st_mode)) return fail(IoError::from_errno(EISDIR));
   auto opened = open_checked(d);
@@ -582,17 +584,17 @@ IoResult<std::unique_ptr<HeldFolder>> OsFs::hold_folder(const Path& path) {
   const Path named = path.filename().empty() && path.has_relative_path() ? path.parent_path() : path;
   for (int look = 1;; ++look) {
     if (named.empty() || names_a_folder(named.filename().native())) {
-      UniqueFd root(::open(named.empty() ? "." : named.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (!root.valid()) return fail(last_os_error());
-      return reading::held_folder(std::move(root), path, between_);
+      auto root = open_folder(AT_FDCWD, named);
+      if (!root) return fail(std::move(root).error());
+      return reading::held_folder(std::move(*root), path, between_);
     }
     auto found = find_destination(named);
     if (!found) return fail(std::move(found).error());
     Destination& d = *found;
     if (d.folder_target) {
-      UniqueFd root(::openat(d.folder.get(), d.folder_target->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (!root.valid()) return fail(last_os_error());
-      return reading::held_folder(std::move(root), path, between_);
+      auto root = open_folder(d.folder.get(), *d.folder_target);
+      if (!root) return fail(std::move(root).error());
+      return reading::held_folder(std::move(*root), path, between_);
     }
     if (!d.found) return fail(IoError::from_errno(ENOENT));
     if (!S_ISDIR(d.found->st_mode)) return fail(IoError::from_errno(ENOTDIR));

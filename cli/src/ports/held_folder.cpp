@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -99,7 +98,7 @@ std::optional<Parts> below(const std::string& text, const std::string& folder) {
 
 class OsHeldFolder final : public HeldFolder {
  public:
-  OsHeldFolder(UniqueFd root, Path given, std::function<void(Step)> between)
+  OsHeldFolder(UniqueFd root, Path given, reading::Between between)
       : root_(std::move(root)), given_(std::move(given)), between_(std::move(between)) {}
 
   IoResult<std::string> read(std::string_view name) override {
@@ -115,7 +114,7 @@ class OsHeldFolder final : public HeldFolder {
         if (walked->outcome == Outcome::Changed) continue;
         candidate = std::move(walked->parts);
       }
-      if (between_) between_(Step::Opening);
+      reading::at(between_, Step::Opening);
       auto opened = open_without_links(root_.get(), *candidate);
       if (!opened) {
         // A part turned into a link since it was looked at: look again.
@@ -192,13 +191,9 @@ class OsHeldFolder final : public HeldFolder {
   // folder's real path or by the path it was held by.
   std::optional<Parts> within(const std::string& text) {
     if (auto inside = below(text, real_text())) return inside;
-    const Path absolute = given_.is_absolute() ? given_ : current_dir() / given_;
+    auto current = reading::current_dir();
+    const Path absolute = given_.is_absolute() || !current ? given_ : *current / given_;
     return below(text, absolute.native());
-  }
-
-  static Path current_dir() {
-    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-    return cwd ? Path(cwd.get()) : Path();
   }
 
   // Where the held folder is now, as the kernel names it; by its path where /proc is missing.
@@ -206,9 +201,8 @@ class OsHeldFolder final : public HeldFolder {
     if (real_) return *real_;
     auto named = reading::link_text(AT_FDCWD, "/proc/self/fd/" + std::to_string(root_.get()));
     if (named && named->starts_with('/')) return real_.emplace(std::move(*named));
-    std::unique_ptr<char, decltype(&std::free)> resolved(
-        ::realpath(given_.empty() ? "." : given_.c_str(), nullptr), &std::free);
-    return real_.emplace(resolved ? resolved.get() : given_.native());
+    auto resolved = reading::real_path(given_.empty() ? Path(".") : given_);
+    return real_.emplace(resolved ? resolved->native() : given_.native());
   }
 
   Path shown(const Parts& parts) {
@@ -219,15 +213,14 @@ class OsHeldFolder final : public HeldFolder {
   // A name that leads out of the folder. Where it leads to nothing at all, that is what the
   // system says of it, as for any missing file.
   IoResult<std::string> outside(std::string_view name) {
-    const Path path = (given_.empty() ? Path(".") : given_) / Path(name);
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return fail(last_os_error());
+    auto resolved = reading::real_path((given_.empty() ? Path(".") : given_) / Path(name));
+    if (!resolved) return fail(std::move(resolved).error());
     return fail(IoError::from_errno(EXDEV));
   }
 
   UniqueFd root_;
   Path given_;
-  std::function<void(Step)> between_;
+  reading::Between between_;
   std::optional<std::string> real_;
 };
 
@@ -235,7 +228,7 @@ class OsHeldFolder final : public HeldFolder {
 
 namespace reading {
 
-std::unique_ptr<HeldFolder> held_folder(UniqueFd root, Path given, std::function<void(Step)> between) {
+std::unique_ptr<HeldFolder> held_folder(UniqueFd root, Path given, Between between) {
   return std::make_unique<OsHeldFolder>(std::move(root), std::move(given), std::move(between));
 }
 

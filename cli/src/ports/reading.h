@@ -27,7 +27,18 @@ cli::IoResult<std::string> whole(const UniqueFd& fd, const struct stat& st,
 // The text of the link `name` in `folder`.
 cli::IoResult<std::string> link_text(int folder, const std::string& name);
 
+// What a test runs at each Step of the file system port.
+using Between = std::function<void(Step)>;
+
+inline void at(const Between& between, Step step) {
+  if (between) between(step);
+}
+
 // A HeldFolder over `root`, a folder opened with O_PATH; `given` is the path it was held by.
-std::unique_ptr<HeldFolder> held_folder(UniqueFd root, Path given, std::function<void(Step)> between);
+std::unique_ptr<HeldFolder> held_folder(UniqueFd root, Path given, Between between);
+
+// OsFs::current_dir and OsFs::real_path.
+cli::IoResult<Path> current_dir();
+cli::IoResult<Path> real_path(const Path& path);
 
 }  // namespace ports::reading

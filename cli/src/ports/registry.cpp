@@ -9,6 +9,9 @@
 namespace ports {
 namespace {
 
+// A registry file is as large as a remote one may be.
+static_assert(kReadLimit == http::kBodyLimit);
+
 constexpr std::string_view kIndex = "registry.json";
 constexpr std::string_view kComponents = "components/";
 

@@ -80,8 +80,7 @@ class FileSystem {
   virtual cli::IoResult<std::unique_ptr<Turn>> try_take_turn(const Path& folder) = 0;
 };
 
-// The errors of read for a file it does not read.
-cli::IoError not_a_regular_file(const Path& path);
+// The error of read for a file over kReadLimit.
 cli::IoError over_read_limit(const Path& path);
 
 // The moments of OsFs at which another process may change the files it works on; a test picks
@@ -131,8 +130,8 @@ class OsFs final : public FileSystem {
   cli::IoResult<void> create_dir_all(const Path& path) override;
   cli::IoResult<std::string> read(const Path& path) override;
   cli::IoResult<OwnedFile> read_owned(const Path& path) override;
-  // Opened without following links below it: in one call where the kernel has one for it,
-  // else one part after the other from the held folder.
+  // The folder's own name is followed as write follows a file's name; reads beneath it stay
+  // inside (HeldFolder::read).
   cli::IoResult<std::unique_ptr<HeldFolder>> hold_folder(const Path& path) override;
   cli::IoResult<Path> real_path(const Path& path) override;
   cli::IoResult<void> write(const Path& path, std::string_view bytes) override;

@@ -12,7 +12,7 @@
 
 namespace ports::signals {
 
-// Readies the process; a signal that already has the handler keeps it. SIGXFSZ is ignored, so a write over
+// Readies the process. SIGXFSZ is ignored, so a write over
 // the file size limit fails like any other. A signal the process ignores (nohup) or already handles is left
 // as it is.
 void install();
