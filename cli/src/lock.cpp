@@ -38,49 +38,28 @@ bool holds_no_entry(std::string_view bytes) {
   return bytes.substr(start, end - start + 1) == "null";
 }
 
+// The part of `path` below `folder`, both without "." and empty segments, if it lies there.
+std::optional<std::string> below(std::string_view path, std::string_view folder) {
+  std::string base(folder);
+  if (base.back() != '/') base += '/';
+  if (path.size() > base.size() && path.starts_with(base)) return std::string(path.substr(base.size()));
+  return std::nullopt;
+}
+
 // The key of a path as text alone: without "." and empty segments, and relative when it lies in
 // the project folder.
 std::string key_of_text(std::string_view text, std::string_view project) {
   std::string normal = without_empty_segments(text);
   if (!normal.starts_with('/') || project.empty()) return normal;
-  std::string base = without_empty_segments(project);
-  if (base.back() != '/') base += '/';
-  if (normal.size() > base.size() && normal.starts_with(base)) return normal.substr(base.size());
-  return normal;
-}
-
-// The way from the folder `base` to `target`, both absolute and without "." or ".." segments:
-// a ".." for each part of `base` beyond what the two share, then the rest of `target`.
-std::string relative_text(std::string_view target, std::string_view base) {
-  const auto segments = [](std::string_view text) {
-    std::vector<std::string_view> parts;
-    while (!text.empty()) {
-      const std::size_t end = std::min(text.find('/'), text.size());
-      if (end > 0) parts.push_back(text.substr(0, end));
-      text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return parts;
-  };
-  const std::vector<std::string_view> to = segments(target), from = segments(base);
-  std::size_t shared = 0;
-  while (shared < to.size() && shared < from.size() && to[shared] == from[shared]) ++shared;
-  std::string way;
-  for (std::size_t part = shared; part < from.size(); ++part) way += way.empty() ? ".." : "/..";
-  for (std::size_t part = shared; part < to.size(); ++part) {
-    if (!way.empty()) way += '/';
-    way += to[part];
-  }
-  return way.empty() ? "." : way;
+  return below(normal, without_empty_segments(project)).value_or(normal);
 }
 
 // The key of the real location `identity` in the project with the real folder `project`, and the
 // same file in the other form, if it has one: relative inside the project, else as given.
 std::pair<std::string, std::string> keys_of(const std::string& identity, const std::string& project,
                                             bool relative) {
-  std::string base = without_empty_segments(project);
-  if (base.back() != '/') base += '/';
-  if (identity.size() > base.size() && identity.starts_with(base)) return {identity.substr(base.size()), ""};
-  std::string up = relative_text(identity, base);
+  if (auto inside = below(identity, project)) return {std::move(*inside), ""};
+  std::string up = cli::path_text(ports::Path(identity).lexically_relative(project));
   if (relative) return {std::move(up), identity};
   return {identity, std::move(up)};
 }
@@ -129,7 +108,7 @@ Place Keys::make_place(const ports::Path& path) {
     std::string key = key_of_text(cli::path_text(path), cli::path_text(project_));
     return {path, key, "", key};
   }
-  Place place{path, "", "", without_empty_segments(found->real + "/" + cli::path_text(name))};
+  Place place{path, "", "", found->real + (found->real.ends_with('/') ? "" : "/") + cli::path_text(name)};
   std::tie(place.key, place.other_key) = keys_of(place.identity, project->real, path.is_relative());
   if (!found->climbs) return place;
   // The parts not made yet are the last ones of the path as given, too.
@@ -140,22 +119,6 @@ Place Keys::make_place(const ports::Path& path) {
   }
   place.at = (found->made == "." ? kept : kept / found->made) / name;
   return place;
-}
-
-ports::Path Keys::at(const ports::Path& path) {
-  // Read from the text: this runs for every file classified and written.
-  std::string_view folder = path.native();
-  const std::size_t last = folder.rfind('/');
-  folder = last == std::string_view::npos ? std::string_view() : folder.substr(0, last);
-  bool named = false;
-  while (!folder.empty()) {
-    const std::size_t end = std::min(folder.find('/'), folder.size());
-    const std::string_view part = folder.substr(0, end);
-    folder.remove_prefix(std::min(end + 1, folder.size()));
-    if (part == ".." && named) return place(path).at;
-    named = named || (!part.empty() && part != "." && part != "..");
-  }
-  return path;
 }
 
 const Keys::Folder* Keys::folder(const ports::Path& absolute) {
@@ -237,14 +200,14 @@ cli::Result<Lock> Lock::read_to_update(ports::FileSystem& fs, const ports::Path&
 
 cli::Result<FileState> Lock::classify(ports::FileSystem& fs, Keys& keys, const ports::Path& path,
                                       std::optional<std::string_view> incoming) const {
-  const ports::Path at = keys.at(path);
+  const Place& place = keys.place(path);
+  const ports::Path& at = place.at;
   if (!fs.exists(at)) return FileState::Absent;
   auto bytes = fs.read(at);
   if (!bytes) return cli::fail(cli::CliError::io(std::move(bytes).error()));
   // The incoming bytes first: comparing costs far less than hashing, and a refresh mostly finds
   // them there already.
   if (incoming && *bytes == *incoming) return FileState::Unchanged;
-  const Place& place = keys.place(path);
   auto entry = files.find(place.key);
   if (entry == files.end() && !place.other_key.empty()) entry = files.find(place.other_key);
   if (entry != files.end() && entry->second == fnv1a_hex(*bytes)) return FileState::Unchanged;

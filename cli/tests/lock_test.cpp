@@ -198,7 +198,7 @@ TEST(LockKey, EverySpellingOfAFileIsOneKey) {
     fakes::MemoryFs fs("/app");
     fs.add_dir("/app/src/styles");
     Keys keys(fs, c.project);
-    EXPECT_EQ(keys.of(c.path), c.key) << c.path << " in " << c.project;
+    EXPECT_EQ(keys.place(c.path).key, c.key) << c.path << " in " << c.project;
   }
 }
 
@@ -228,7 +228,7 @@ TEST(LockPlace, ADotDotAfterAFolderNotMadeYetIsTakenAsItWillBeOnceMade) {
     fakes::MemoryFs fs("/app");
     fs.add_dir("/app/src/styles");
     Keys keys(fs, "/app");
-    EXPECT_EQ(keys.at(c.path), ports::Path(c.at)) << c.path;
+    EXPECT_EQ(keys.place(c.path).at, ports::Path(c.at)) << c.path;
     const Place place = Keys(fs, "/app").place(c.path);
     EXPECT_EQ(place.at, ports::Path(c.at)) << c.path;
     EXPECT_EQ(place.key, c.key) << c.path;
@@ -305,7 +305,7 @@ TEST_F(LockKeyOnDisk, AFileHasTheKeyOfWhereItReallyIs) {
       {elsewhere + "/shared/new/../b.css", elsewhere + "/shared/b.css"},
   };
   Keys keys(fs, project.path());
-  for (const auto& c : cases) EXPECT_EQ(keys.of(c.path), c.key) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(keys.place(c.path).key, c.key) << c.path;
 }
 
 TEST_F(LockKeyOnDisk, SpellingsOfOneFileInALockMergeAndTheNormalFormWins) {

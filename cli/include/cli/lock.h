@@ -59,10 +59,6 @@ class Keys {
   // A relative path is taken from the project folder.
   // Worked out once per run for each path.
   const Place& place(const ports::Path& path);
-  std::string of(const ports::Path& path) { return place(path).key; }
-  // place(path).at alone. It looks at the file system only for a folder with ".." after a name:
-  // every other ".." leads back from folders that exist (the project's own, or its parents).
-  ports::Path at(const ports::Path& path);
 
  private:
   // A folder as it exists, or will once its missing parts are made.

@@ -88,7 +88,7 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   if (!current_dir) return cli::fail(std::move(current_dir).error());
   // The planned files decide which styled-file packages the run needs, so everything is read
   // before the report, and a failed dry run prints nothing. A real run that cannot plan copies
-  // nothing: its copy step reports why, after the report and the installation.
+  // nothing, and reports why after the report and the installation, where copying would begin.
   auto planned = files_to_copy(fs, *index, *resolved, options, *current_dir);
   if (!planned && options.dry_run) return cli::fail(std::move(planned).error());
   std::vector<PlannedFile> copied;

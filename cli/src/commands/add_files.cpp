@@ -56,9 +56,9 @@ cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::
   }
 
   // Made where the file lands, so a folder that a ".." leaves at once is not made at all.
-  const ports::Path at = keys.at(file.dest);
-  const ports::Path& dir = at == file.dest ? file.dir : at.parent_path();
-  if (auto made = fs.create_dir_all(dir); !made) return cli::fail(cli::CliError::io(std::move(made).error()));
+  const ports::Path& at = keys.place(file.dest).at;
+  if (auto made = fs.create_dir_all(at.parent_path()); !made)
+    return cli::fail(cli::CliError::io(std::move(made).error()));
   if (auto written = fs.write(at, *bytes); !written)
     return cli::fail(cli::CliError::io(std::move(written).error()));
   return std::optional<std::string>(std::move(*bytes));
