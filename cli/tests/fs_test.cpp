@@ -36,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using fakes::kNobody;
 using fakes::kNogroup;
+using fakes::kRoot;
+using fakes::kSomeoneElse;
 using ports::FileSystem;
 
 mode_t mode_of(const fs::path& path) {
@@ -469,8 +471,7 @@ std::string write_in_child(const fs::path& path, const std::string& bytes, Child
     const std::string text = written ? "ok" : written.error().display();
     return ports::write_all(STDOUT_FILENO, text) ? 0 : 4;
   });
-  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0)
-      << "wait status " << run.wait_status << ": " << run.err;
+  EXPECT_EQ(fakes::outcome_of(run), 0) << run.err;
   return run.out;
 }
 
@@ -685,12 +686,11 @@ TEST(OsFs, EndingSignalDuringAWriteRemovesTheTemporaryFile) {
       return os.write(dir / "a.css", "new") ? 0 : 4;
     });
     if (c.ignored) {
-      EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0) << label << run.err;
+      EXPECT_EQ(fakes::outcome_of(run), 0) << label << run.err;
       EXPECT_EQ(dir.read("a.css"), "new") << label;
       continue;
     }
-    EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == c.signal)
-        << label << ": wait status " << run.wait_status << " " << run.err;
+    EXPECT_EQ(fakes::outcome_of(run), -c.signal) << label << " " << run.err;
     if (c.file_exists) {
       EXPECT_EQ(dir.read("a.css"), "old") << label;
       EXPECT_EQ(dir.names(), std::vector<std::string>{"a.css"}) << label;
@@ -764,8 +764,6 @@ TEST(OsFs, ALinkSwappedInWhileWritingMovesNothing) {
 
 // The kernel's protected_symlinks rule, kept by the write itself whatever the kernel is set to.
 TEST(OsFs, InASharedStickyFolderOnlyTheUsersOrTheFolderOwnersLinksAreFollowed) {
-  constexpr uid_t kRoot = 0;
-  constexpr uid_t kSomeoneElse = 12345;
   const struct {
     const char* name;
     mode_t folder_mode;

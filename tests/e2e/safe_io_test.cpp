@@ -9,7 +9,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,13 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The exit status of a run, or minus the signal that ended it.
-int outcome_of(const fakes::ForkedRun& run) {
-  if (WIFEXITED(run.wait_status)) return WEXITSTATUS(run.wait_status);
-  if (WIFSIGNALED(run.wait_status)) return -WTERMSIG(run.wait_status);
-  return -1000;
-}
+using fakes::outcome_of;
 
 // A registry of one component, chip, with one stylesheet and no package to install.
 constexpr std::string_view kChipIndex =
