@@ -336,6 +336,14 @@ std::optional<int> Started::wait() {
   return fakes::outcome_of(ended);
 }
 
+std::filesystem::path tool_for_everyone(const fakes::TempDir& folder) {
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+  const std::filesystem::path copy = folder / "tessaril";
+  std::filesystem::copy_file(kExecutable, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  return copy;
+}
+
 fakes::ForkedRun run_prepared(const std::filesystem::path& folder, std::vector<std::string> args,
                               const std::function<bool()>& prepare, const std::filesystem::path& exe) {
   return fakes::run_forked([&] {

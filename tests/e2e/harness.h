@@ -92,6 +92,10 @@ class Started {
   bool ended_ = false;
 };
 
+// A copy of the built tool in the folder that any user can run, the folder opened to everyone:
+// the build tree may lie in a folder only its owner may enter, such as a clone in root's home.
+std::filesystem::path tool_for_everyone(const fakes::TempDir& folder);
+
 // Programs the tool starts (a package manager), stood in for by shell scripts in a folder of
 // their own that comes first on the search path.
 class StandIns {
