@@ -94,14 +94,12 @@ void a_file(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
   memory.add_file(dir / "tessaril.json", "{}");
 }
 
-// big.json at the most a read takes, and one byte more.
-void a_file_at_the_limit(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
-  dir.write("big.json", std::string(ports::kReadLimit, ' '));
-  memory.add_file(dir / "big.json", std::string(ports::kReadLimit, ' '));
-}
-void a_file_over_the_limit(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
-  dir.write("big.json", std::string(ports::kReadLimit + 1, ' '));
-  memory.add_file(dir / "big.json", std::string(ports::kReadLimit + 1, ' '));
+// big.json of that many bytes.
+auto a_big_file(std::size_t size) {
+  return [size](const fakes::TempDir& dir, fakes::MemoryFs& memory) {
+    dir.write("big.json", std::string(size, ' '));
+    memory.add_file(dir / "big.json", std::string(size, ' '));
+  };
 }
 // The size read, or the error with the big file's path as BIG.
 std::string size_or_error(const cli::IoResult<std::string>& read) {
@@ -188,10 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
         SituationCase{"ReadFileNameEndingInSeparator", a_file,
                       [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/")); },
                       "Not a directory (os error 20)"},
-        SituationCase{"ReadAtTheLimit", a_file_at_the_limit,
+        SituationCase{"ReadAtTheLimit", a_big_file(ports::kReadLimit),
                       [](FileSystem& f, const fs::path& r) { return size_or_error(f.read(r / "big.json")); },
                       "10485760 bytes"},
-        SituationCase{"ReadOverTheLimit", a_file_over_the_limit,
+        SituationCase{"ReadOverTheLimit", a_big_file(ports::kReadLimit + 1),
                       [](FileSystem& f, const fs::path& r) { return size_or_error(f.read(r / "big.json")); },
                       "BIG is larger than 10485760 bytes"},
         SituationCase{"ReadBelowMissingFolder", nothing,
@@ -700,8 +698,6 @@ TEST(OsFs, EndingSignalDuringAWriteRemovesTheTemporaryFile) {
   }
 }
 
-}  // namespace
-
 // What another user may do in a shared folder while root writes there: put a link to a root-only
 // file under the name at one of the moments the write leaves between its steps.
 TEST(OsFs, ALinkSwappedInWhileWritingMovesNothing) {
@@ -887,3 +883,5 @@ TEST(OsFs, AHeldFolderIsReadWhereverItsNameGoes) {
   fs::rename(dir / "shared", dir / "elsewhere");
   EXPECT_EQ(shown((*held)->read("a.css")), "registry");
 }
+
+}  // namespace

@@ -53,12 +53,8 @@ TEST(OsInterrupts, OnlyInterruptsWaitAndOnlyWhileHeld) {
     const fakes::ForkedRun run = fakes::run_forked([&] {
       ::signal(c.signal, SIG_DFL);
       ports::OsInterrupts interrupts;
-      if (c.held)
-        interrupts.hold();
-      else {
-        interrupts.hold();
-        interrupts.release();
-      }
+      interrupts.hold();
+      if (!c.held) interrupts.release();
       ::raise(c.signal);
       return 3;
     });

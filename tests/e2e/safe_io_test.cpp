@@ -541,10 +541,6 @@ TEST_F(InitPaths, AnEmptyStylesPathPutsTheTokensInTheProject) {
   EXPECT_EQ(folder.read("tokens.css"), e2e::source_file("tests/e2e/expected/tokens.css"));
 }
 
-}  // namespace
-
-namespace {
-
 // Hands the open file to the run as descriptor `as`, which dup2 alone leaves to close on exec
 // when the two are one already.
 bool hand_over(int fd, int as) {
@@ -559,26 +555,20 @@ TEST_F(Streams, TheNameOfAnOpenFileIsWrittenIntoThatFile) {
   const std::string theme = theme_of("#0a7755");
   const fs::path scratch = folder / "scratch";
   fs::create_directory(scratch);
+  // A file opened, then removed: open with no name.
+  const auto removed_file = [&] {
+    const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ::unlink((scratch / "out.txt").c_str());
+    return fd;
+  };
   const struct {
     const char* name;
     std::function<int()> open;  // the open file, which the run gets as `fd`
     int fd;
     const char* out;
   } cases[] = {
-      {"standard output, a file removed since",
-       [&] {
-         const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-         ::unlink((scratch / "out.txt").c_str());
-         return fd;
-       },
-       1, "/dev/stdout"},
-      {"descriptor 3, a file removed since",
-       [&] {
-         const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-         ::unlink((scratch / "out.txt").c_str());
-         return fd;
-       },
-       3, "/dev/fd/3"},
+      {"standard output, a file removed since", removed_file, 1, "/dev/stdout"},
+      {"descriptor 3, a file removed since", removed_file, 3, "/dev/fd/3"},
       {"standard output, a file that never had a name",
        [&] { return ::open(scratch.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0644); }, 1, "/dev/stdout"},
       {"standard output, a memory file", [&] { return ::memfd_create("tessaril-out", MFD_CLOEXEC); }, 1,
