@@ -16,12 +16,25 @@
 namespace commands::add {
 namespace {
 
-// What the command plans in /app for the built-in components, with --path if given.
-std::vector<PlannedFile> planned_in_app(ports::FileSystem& fs, const Resolved& resolved,
-                                        const std::optional<std::string>& path = std::nullopt) {
-  auto planned = planned_files(fs, add_support::builtin_index(), resolved, std::nullopt, path, "/app");
+// What the command plans in the project for the built-in components, with --path if given.
+std::vector<PlannedFile> planned_in(ports::FileSystem& fs, const Resolved& resolved,
+                                    const std::optional<std::string>& path, const ports::Path& project) {
+  auto planned = planned_files(fs, add_support::builtin_index(), resolved, std::nullopt, path, project);
   EXPECT_TRUE(planned.ok());
   return planned ? std::move(*planned) : std::vector<PlannedFile>{};
+}
+
+// Copies the built-in components' files as the command does: the lock is read first, then what
+// is planned in the project is copied.
+cli::Result<void> copy(ports::FileSystem& fs, ports::Registry& registry, ports::Prompt& prompt,
+                       ports::Interrupts& interrupts, const Resolved& resolved,
+                       const CopyOptions& options = {}, const std::optional<std::string>& path = std::nullopt,
+                       const ports::Path& project = "/app") {
+  lock::Keys keys(fs, project);
+  auto lock = lock::Lock::read_to_update(fs, project / "tessaril.lock", keys);
+  if (!lock) return cli::fail(std::move(lock).error());
+  return copy_styled_surface(fs, registry, prompt, interrupts, planned_in(fs, resolved, path, project),
+                             resolved, keys, std::move(*lock), options);
 }
 
 const std::string& kDefaultConfig = fakes::kDefaultInitFile;
@@ -195,14 +208,9 @@ class AddCopy : public testing::Test {
  protected:
   void SetUp() override { fs.add_file("/app/tessaril.json", kDefaultConfig); }
 
-  // As the command does it: the lock is read first.
-  cli::Result<void> copy(const Resolved& resolved, CopyOptions options = {},
+  cli::Result<void> copy(const Resolved& resolved, const CopyOptions& options = {},
                          const std::optional<std::string>& path = std::nullopt) {
-    lock::Keys keys(fs, "/app");
-    auto lock = lock::Lock::read_to_update(fs, "/app/tessaril.lock", keys);
-    if (!lock) return cli::fail(std::move(lock).error());
-    return copy_styled_surface(fs, *registry, prompt, interrupts, planned_in_app(fs, resolved, path),
-                               resolved, keys, std::move(*lock), options);
+    return add::copy(fs, embedded, prompt, interrupts, resolved, options, path);
   }
   std::string registry_file(std::string_view component, std::string_view file) {
     return *embedded.file(component, file);
@@ -220,7 +228,6 @@ class AddCopy : public testing::Test {
 
   fakes::MemoryFs fs{"/app"};
   ports::EmbeddedRegistry embedded;
-  ports::Registry* registry = &embedded;
   fakes::ScriptedPrompt prompt;
   fakes::ScriptedInterrupts interrupts;
 };
@@ -286,11 +293,9 @@ TEST(AddCopyEdited, KeptUnlessForcedOrTheUserSaysOverwrite) {
     fs.add_file("/app/components/button.tsx", "mine");
     fakes::ScriptedPrompt prompt(c.answers);
     fakes::ScriptedInterrupts interrupts;
-    lock::Keys keys(fs, "/app");
-    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, interrupts, planned_in_app(fs, {"button"}),
-                                    {"button"}, keys, lock::Lock{},
-                                    {.force = c.force, .interactive = c.interactive})
-                    .ok());
+    ASSERT_TRUE(
+        copy(fs, embedded, prompt, interrupts, {"button"}, {.force = c.force, .interactive = c.interactive})
+            .ok());
     EXPECT_EQ(fs.file("/app/components/button.tsx"), c.overwritten ? tsx : "mine");
     EXPECT_EQ(prompt.questions(), c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
     // The lock is written in any case, with an entry only for what was written.
@@ -400,15 +405,9 @@ TEST(AddCopyOutsideTheProject, TheKeyIsRelativeWhenTheFolderIsAndEarlierFormsAre
     }
     fakes::ScriptedPrompt prompt;
     fakes::ScriptedInterrupts interrupts;
-    lock::Keys keys(fs, "/repo/app");
-    auto lock = lock::Lock::read_to_update(fs, "/repo/app/tessaril.lock", keys);
-    ASSERT_TRUE(lock);
-    auto planned =
-        planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt, "/repo/app");
-    ASSERT_TRUE(planned);
-    ASSERT_TRUE(copy_styled_surface(fs, embedded, prompt, interrupts, *planned, {"button"}, keys,
-                                    std::move(*lock), {.interactive = true})
-                    .ok());
+    ASSERT_TRUE(
+        copy(fs, embedded, prompt, interrupts, {"button"}, {.interactive = true}, std::nullopt, "/repo/app")
+            .ok());
     EXPECT_TRUE(prompt.questions().empty());
     EXPECT_EQ(fs.file(absolute), stylesheet);
     const lock::Lock written = lock::Lock::parse(*fs.file("/repo/app/tessaril.lock"));
@@ -424,10 +423,7 @@ TEST_F(AddCopy, NothingPlannedLeavesTheLockAlone) {
     fakes::MemoryFs bare("/app");
     if (styles) bare.add_file("/app/tessaril.json", config_with_styles(styles));
     bare.add_file("/app/tessaril.lock", "{}");
-    lock::Keys keys(bare, "/app");
-    ASSERT_TRUE(copy_styled_surface(bare, embedded, prompt, interrupts, planned_in_app(bare, {"button"}),
-                                    {"button"}, keys, lock::Lock{}, {})
-                    .ok());
+    ASSERT_TRUE(add::copy(bare, embedded, prompt, interrupts, {"button"}).ok());
     EXPECT_TRUE(bare.writes().empty());
     EXPECT_EQ(bare.file("/app/tessaril.lock"), "{}");
   }
@@ -473,12 +469,13 @@ TEST(AddCopyEndedEarly, WhatWasCopiedIsRecordedFirst) {
   const auto eintr = cli::CliError::io(cli::IoError::from_errno(EINTR));
   const std::vector<std::string> first_two = {"src/styles/tessaril/button/styles.css",
                                               "components/button.recipe.ts"};
+  // What one run works with; a case may put a registry or a prompt in place of the usual ones.
   struct Arranged {
-    fakes::MemoryFs& fs;
-    std::optional<ports::LocalRegistry>& local;
-    std::optional<InterruptingRegistry>& interrupting;
-    std::optional<InterruptedPrompt>& interrupted;
-    fakes::ScriptedInterrupts& interrupts;
+    fakes::MemoryFs fs{"/app"};
+    fakes::ScriptedInterrupts interrupts;
+    std::optional<ports::LocalRegistry> local;
+    std::optional<InterruptingRegistry> interrupting;
+    std::optional<InterruptedPrompt> interrupted;
   };
   const struct {
     const char* name;
@@ -527,27 +524,21 @@ TEST(AddCopyEndedEarly, WhatWasCopiedIsRecordedFirst) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fakes::MemoryFs fs("/app");
+    Arranged a;
+    fakes::MemoryFs& fs = a.fs;
     fs.add_file("/app/tessaril.json", kDefaultConfig);
     lock::Lock old;
     old.record_component("zeta");
     old.record("zeta.css", "z");
     fs.add_file("/app/tessaril.lock", old.to_bytes());
     fakes::ScriptedPrompt answers;
-    fakes::ScriptedInterrupts interrupts;
-    std::optional<ports::LocalRegistry> local;
-    std::optional<InterruptingRegistry> interrupting;
-    std::optional<InterruptedPrompt> interrupted;
-    Arranged arranged{fs, local, interrupting, interrupted, interrupts};
-    c.arrange(arranged);
-    ports::Registry& registry = local          ? static_cast<ports::Registry&>(*local)
-                                : interrupting ? static_cast<ports::Registry&>(*interrupting)
-                                               : embedded;
-    ports::Prompt& prompt = interrupted ? static_cast<ports::Prompt&>(*interrupted) : answers;
+    c.arrange(a);
+    ports::Registry& registry = a.local          ? static_cast<ports::Registry&>(*a.local)
+                                : a.interrupting ? static_cast<ports::Registry&>(*a.interrupting)
+                                                 : embedded;
+    ports::Prompt& prompt = a.interrupted ? static_cast<ports::Prompt&>(*a.interrupted) : answers;
 
-    lock::Keys keys(fs, "/app");
-    auto copied = copy_styled_surface(fs, registry, prompt, interrupts, planned_in_app(fs, {"button"}),
-                                      {"button"}, keys, old, {.interactive = true});
+    auto copied = copy(fs, registry, prompt, a.interrupts, {"button"}, {.interactive = true});
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), c.error);
     // The files before the failure stay; the lock keeps what it had and records them.
@@ -563,8 +554,8 @@ TEST(AddCopyEndedEarly, WhatWasCopiedIsRecordedFirst) {
     EXPECT_EQ(written, expected_writes);
     EXPECT_EQ(fs.file("/app/tessaril.lock"), expected.to_bytes());
     // Released after the lock was written; the real process ends there by the signal.
-    EXPECT_FALSE(interrupts.holding());
-    EXPECT_EQ(interrupts.ended(), c.interrupted);
+    EXPECT_FALSE(a.interrupts.holding());
+    EXPECT_EQ(a.interrupts.ended(), c.interrupted);
   }
 }
 

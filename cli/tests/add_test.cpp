@@ -27,12 +27,9 @@ const std::string& kHint = fakes::kWiringHint;
 const std::string& kButtonJsonHead = fakes::kButtonJsonHead;
 
 std::string config_with_format(std::string_view format, bool enabled = true) {
-  std::string config = fakes::kDefaultInitFile;
-  const std::string from = "\"enabled\": true, \"format\": \"css\"";
-  config.replace(config.find(from), from.size(),
-                 std::string("\"enabled\": ") + (enabled ? "true" : "false") + ", \"format\": \"" +
-                     std::string(format) + "\"");
-  return config;
+  return fakes::init_file_with("\"enabled\": true, \"format\": \"css\"",
+                               std::string("\"enabled\": ") + (enabled ? "true" : "false") +
+                                   ", \"format\": \"" + std::string(format) + "\"");
 }
 
 cli::AddOptions options_for(std::vector<std::string> components) {
@@ -295,7 +292,7 @@ TEST_F(AddRun, RunsInOneProjectTakeTurnsFromReadingTheLockToWritingIt) {
 }
 
 TEST_F(AddRun, ARunThatMustWaitForItsTurnSaysSoBeforeItWaits) {
-  const std::string waiting = "waiting for another tessaril add in this project\u2026\n";
+  const std::string& waiting = fakes::kWaitingForTurn;
   std::string noted_while_waiting;
   fs.on_next_turn([&](fakes::MemoryFs&) { noted_while_waiting = output.notes(); });
   ASSERT_TRUE(add_button().ok());
@@ -316,9 +313,7 @@ TEST_F(AddRun, AFolderThatCannotBeLockedStillLetsTheRunWork) {
 
 TEST_F(AddRun, ALockThatDoesNotParseStopsTheRunBeforeItChangesAnything) {
   const std::string conflict = "<<<<<<< HEAD\n{\"components\": [\"button\"]}\n=======\n{}\n>>>>>>> other\n";
-  const cli::CliError broken = cli::CliError::config_invalid(
-      "tessaril.lock is not a valid lock file: expected value at line 1 column 1; mend it or remove it, then "
-      "run again");
+  const cli::CliError broken = cli::CliError::config_invalid(fakes::kLockNotValid);
   const struct {
     const char* name;
     void (*adjust)(cli::AddOptions&);

@@ -36,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using fakes::kNobody;
 using fakes::kNogroup;
+using fakes::kRoot;
+using fakes::kSomeoneElse;
 using ports::FileSystem;
 
 mode_t mode_of(const fs::path& path) {
@@ -92,14 +94,12 @@ void a_file(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
   memory.add_file(dir / "tessaril.json", "{}");
 }
 
-// big.json at the most a read takes, and one byte more.
-void a_file_at_the_limit(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
-  dir.write("big.json", std::string(ports::kReadLimit, ' '));
-  memory.add_file(dir / "big.json", std::string(ports::kReadLimit, ' '));
-}
-void a_file_over_the_limit(const fakes::TempDir& dir, fakes::MemoryFs& memory) {
-  dir.write("big.json", std::string(ports::kReadLimit + 1, ' '));
-  memory.add_file(dir / "big.json", std::string(ports::kReadLimit + 1, ' '));
+// big.json of that many bytes.
+auto a_big_file(std::size_t size) {
+  return [size](const fakes::TempDir& dir, fakes::MemoryFs& memory) {
+    dir.write("big.json", std::string(size, ' '));
+    memory.add_file(dir / "big.json", std::string(size, ' '));
+  };
 }
 // The size read, or the error with the big file's path as BIG.
 std::string size_or_error(const cli::IoResult<std::string>& read) {
@@ -186,10 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
         SituationCase{"ReadFileNameEndingInSeparator", a_file,
                       [](FileSystem& f, const fs::path& r) { return shown(f.read(r / "tessaril.json/")); },
                       "Not a directory (os error 20)"},
-        SituationCase{"ReadAtTheLimit", a_file_at_the_limit,
+        SituationCase{"ReadAtTheLimit", a_big_file(ports::kReadLimit),
                       [](FileSystem& f, const fs::path& r) { return size_or_error(f.read(r / "big.json")); },
                       "10485760 bytes"},
-        SituationCase{"ReadOverTheLimit", a_file_over_the_limit,
+        SituationCase{"ReadOverTheLimit", a_big_file(ports::kReadLimit + 1),
                       [](FileSystem& f, const fs::path& r) { return size_or_error(f.read(r / "big.json")); },
                       "BIG is larger than 10485760 bytes"},
         SituationCase{"ReadBelowMissingFolder", nothing,
@@ -469,8 +469,7 @@ std::string write_in_child(const fs::path& path, const std::string& bytes, Child
     const std::string text = written ? "ok" : written.error().display();
     return ports::write_all(STDOUT_FILENO, text) ? 0 : 4;
   });
-  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0)
-      << "wait status " << run.wait_status << ": " << run.err;
+  EXPECT_EQ(fakes::outcome_of(run), 0) << run.err;
   return run.out;
 }
 
@@ -685,12 +684,11 @@ TEST(OsFs, EndingSignalDuringAWriteRemovesTheTemporaryFile) {
       return os.write(dir / "a.css", "new") ? 0 : 4;
     });
     if (c.ignored) {
-      EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0) << label << run.err;
+      EXPECT_EQ(fakes::outcome_of(run), 0) << label << run.err;
       EXPECT_EQ(dir.read("a.css"), "new") << label;
       continue;
     }
-    EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == c.signal)
-        << label << ": wait status " << run.wait_status << " " << run.err;
+    EXPECT_EQ(fakes::outcome_of(run), -c.signal) << label << " " << run.err;
     if (c.file_exists) {
       EXPECT_EQ(dir.read("a.css"), "old") << label;
       EXPECT_EQ(dir.names(), std::vector<std::string>{"a.css"}) << label;
@@ -699,8 +697,6 @@ TEST(OsFs, EndingSignalDuringAWriteRemovesTheTemporaryFile) {
     }
   }
 }
-
-}  // namespace
 
 // What another user may do in a shared folder while root writes there: put a link to a root-only
 // file under the name at one of the moments the write leaves between its steps.
@@ -764,8 +760,6 @@ TEST(OsFs, ALinkSwappedInWhileWritingMovesNothing) {
 
 // The kernel's protected_symlinks rule, kept by the write itself whatever the kernel is set to.
 TEST(OsFs, InASharedStickyFolderOnlyTheUsersOrTheFolderOwnersLinksAreFollowed) {
-  constexpr uid_t kRoot = 0;
-  constexpr uid_t kSomeoneElse = 12345;
   const struct {
     const char* name;
     mode_t folder_mode;
@@ -889,3 +883,5 @@ TEST(OsFs, AHeldFolderIsReadWhereverItsNameGoes) {
   fs::rename(dir / "shared", dir / "elsewhere");
   EXPECT_EQ(shown((*held)->read("a.css")), "registry");
 }
+
+}  // namespace

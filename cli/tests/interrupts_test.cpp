@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -15,14 +14,6 @@
 #include "fakes/temp_dir.h"
 
 namespace {
-
-bool ended_by(const fakes::ForkedRun& run, int signal) {
-  return WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == signal;
-}
-
-bool exited_with(const fakes::ForkedRun& run, int status) {
-  return WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == status;
-}
 
 TEST(OsInterrupts, AHeldInterruptWaitsForTheReleaseThenEndsTheProcess) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -37,7 +28,7 @@ TEST(OsInterrupts, AHeldInterruptWaitsForTheReleaseThenEndsTheProcess) {
       interrupts.release();
       return 4;
     });
-    EXPECT_TRUE(ended_by(run, signal)) << strsignal(signal) << ": wait status " << run.wait_status;
+    EXPECT_EQ(fakes::outcome_of(run), -signal) << strsignal(signal);
     EXPECT_EQ(run.out, "recorded") << strsignal(signal);
   }
 }
@@ -50,7 +41,7 @@ TEST(OsInterrupts, ReleaseWithoutAnInterruptGoesOn) {
     interrupts.release();
     return 0;
   });
-  EXPECT_TRUE(exited_with(run, 0)) << run.wait_status;
+  EXPECT_EQ(fakes::outcome_of(run), 0);
 }
 
 TEST(OsInterrupts, OnlyInterruptsWaitAndOnlyWhileHeld) {
@@ -62,16 +53,12 @@ TEST(OsInterrupts, OnlyInterruptsWaitAndOnlyWhileHeld) {
     const fakes::ForkedRun run = fakes::run_forked([&] {
       ::signal(c.signal, SIG_DFL);
       ports::OsInterrupts interrupts;
-      if (c.held)
-        interrupts.hold();
-      else {
-        interrupts.hold();
-        interrupts.release();
-      }
+      interrupts.hold();
+      if (!c.held) interrupts.release();
       ::raise(c.signal);
       return 3;
     });
-    EXPECT_TRUE(ended_by(run, c.signal)) << strsignal(c.signal) << ": wait status " << run.wait_status;
+    EXPECT_EQ(fakes::outcome_of(run), -c.signal) << strsignal(c.signal);
   }
 }
 
@@ -107,7 +94,7 @@ TEST(OsInterrupts, AHeldInterruptEndsTheWaitForAnAnswer) {
     }
     return STDERR_FILENO;
   });
-  EXPECT_TRUE(ended_by(run, SIGINT)) << "wait status " << run.wait_status << " " << run.err;
+  EXPECT_EQ(fakes::outcome_of(run), -SIGINT) << run.err;
   EXPECT_EQ(run.out, "recorded");
 }
 
@@ -119,7 +106,7 @@ TEST(OsInterrupts, OneNotedJustBeforeTheAnswerIsReadEndsTheWaitAtOnce) {
     const int question = ::open((shown / "question").c_str(), O_WRONLY | O_CREAT, 0600);
     return fakes::signal_on_change(shown.path(), SIGINT) ? question : -1;
   });
-  EXPECT_TRUE(ended_by(run, SIGINT)) << "wait status " << run.wait_status << " " << run.err;
+  EXPECT_EQ(fakes::outcome_of(run), -SIGINT) << run.err;
   EXPECT_EQ(run.out, "recorded");
   EXPECT_EQ(shown.read("question"), ports::decide_question("a.css"));
 }

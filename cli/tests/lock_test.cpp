@@ -229,7 +229,7 @@ TEST(LockPlace, ADotDotAfterAFolderNotMadeYetIsTakenAsItWillBeOnceMade) {
     fs.add_dir("/app/src/styles");
     Keys keys(fs, "/app");
     EXPECT_EQ(keys.place(c.path).at, ports::Path(c.at)) << c.path;
-    const Place place = Keys(fs, "/app").place(c.path);
+    const Place place = keys.place(c.path);
     EXPECT_EQ(place.at, ports::Path(c.at)) << c.path;
     EXPECT_EQ(place.key, c.key) << c.path;
   }

@@ -56,7 +56,7 @@ TEST(OsProcessRunner, ChildGetsTheDefaultSigxfszBack) {
     const std::string ended = run_shell("kill -XFSZ $$; exit 0");
     return ended.starts_with("`sh` exited with signal: 25 (SIGXFSZ)") ? 0 : 1;
   });
-  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0) << run.wait_status;
+  EXPECT_EQ(fakes::outcome_of(run), 0);
 }
 
 TEST(OsProcessRunner, ChildOutputGoesToStandardError) {

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,8 +19,7 @@ bool free_for_another_process(const std::filesystem::path& folder) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
     return errno == EWOULDBLOCK ? 1 : 4;
   });
-  EXPECT_TRUE(WIFEXITED(probe.wait_status)) << probe.wait_status;
-  const int status = WEXITSTATUS(probe.wait_status);
+  const int status = fakes::outcome_of(probe);
   EXPECT_TRUE(status == 0 || status == 1) << "probe failed: " << status;
   return status == 0;
 }
@@ -48,7 +46,7 @@ TEST(OsFsTurn, AProcessThatEndsLetsItsTurnGo) {
     (void)turn->release();  // never let go here: the process ends holding it, as when a signal ends it
     ::_exit(0);
   });
-  EXPECT_TRUE(WIFEXITED(holder.wait_status) && WEXITSTATUS(holder.wait_status) == 0);
+  EXPECT_EQ(fakes::outcome_of(holder), 0);
   EXPECT_TRUE(free_for_another_process(project.path()));
 }
 

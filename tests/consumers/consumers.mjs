@@ -297,6 +297,12 @@ frame.addEventListener("load", () => poll(50));
 </html>
 `;
 
+// The environment of a run whose npm is the stand-in of bin/, which notes each call in `log`;
+// the folders of `extraPath` come next on the search path.
+function npmEnv(log, extraPath = []) {
+  return { ...process.env, PATH: [`${here}/bin`, ...extraPath, process.env.PATH].join(":"), CONSUMER_NPM_LOG: log };
+}
+
 // The guide's blocks for one kind of project, in order, from the template on.
 function followGuide(kind, blocks) {
   const dir = project(kind);
@@ -306,7 +312,7 @@ function followGuide(kind, blocks) {
     if (!UNUSED_TEMPLATE_PACKAGES.includes(name)) link(dir, name);
   }
   const npmLog = path.join(work, `${kind}-npm.log`);
-  const env = { ...process.env, PATH: `${here}/bin:${work}/bin:${process.env.PATH}`, CONSUMER_NPM_LOG: npmLog };
+  const env = npmEnv(npmLog, [`${work}/bin`]);
   let out = "";
   for (const b of blocks.filter((b) => b.kind === "all" || b.kind === kind)) {
     const file = b.file && path.join(dir, b.file);
@@ -371,7 +377,7 @@ function checkPlainAdd() {
   const dir = path.join(work, "plain-add");
   write(path.join(dir, "package.json"), '{\n  "name": "plain-add",\n  "private": true\n}\n');
   const npmLog = path.join(work, "plain-add-npm.log");
-  const env = { ...process.env, PATH: `${here}/bin:${process.env.PATH}`, CONSUMER_NPM_LOG: npmLog };
+  const env = npmEnv(npmLog);
   const init = run(tessaril, ["init", "--yes"], { cwd: dir, env });
   const add = run(tessaril, ["add", "button", "switch"], { cwd: dir, env });
   check("plain add: npm does not find @tessaril-ui/react, add fails with status 10 and copies nothing",
@@ -470,6 +476,11 @@ function types() {
         bad.status !== 0 && bad.out.includes("misuse.tsx") && bad.out.includes('"huge"'), bad.all);
 }
 
+// The address of a page of the server.
+function urlOf(server, page) {
+  return `http://127.0.0.1:${server.address().port}${page}`;
+}
+
 // Serves a folder on a free port of 127.0.0.1, and the given pages beside its files.
 function serve(root, pages = {}) {
   const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript", ".svg": "image/svg+xml" };
@@ -511,7 +522,7 @@ function startChromium(args, stdio) {
 
 // Loads a page of the server in headless Chromium and returns what it wrote into #result.
 async function render(server, page) {
-  const url = `http://127.0.0.1:${server.address().port}${page}`;
+  const url = urlOf(server, page);
   const { child, exited } = startChromium(["--virtual-time-budget=10000", "--dump-dom", url], ["ignore", "pipe", "pipe"]);
   let out = "";
   let err = "";
@@ -556,7 +567,7 @@ async function openWithDevTools(server, page) {
     });
     child.stdio[3].write(`${JSON.stringify({ id, method, params, sessionId })}\0`);
   });
-  const url = `http://127.0.0.1:${server.address().port}${page}`;
+  const url = urlOf(server, page);
   const { targetId } = await call("Target.createTarget", { url });
   const { sessionId } = await call("Target.attachToTarget", { targetId, flatten: true });
   return {

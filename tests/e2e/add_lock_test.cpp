@@ -4,7 +4,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "add_support.h"
 #include "cli/lock.h"
 #include "fakes/add_texts.h"
 #include "fakes/child_setup.h"
@@ -26,22 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string built_in_file(const std::string& component, const std::string& file) {
-  return e2e::source_file("registry/components/" + component + "/" + file);
-}
+using e2e::built_in_file;
+using e2e::button_registry;
+using e2e::CopiedFile;
+using e2e::kButtonFiles;
+using e2e::on_terminal;
 
-struct CopiedFile {
-  std::string dest;  // with the default configuration
-  std::string component;
-  std::string file;  // in the registry
-};
-
-const std::vector<CopiedFile> kButtonFiles = {
-    {"src/styles/tessaril/button/styles.css", "button", "styles.css"},
-    {"components/button.recipe.ts", "button", "button.recipe.ts"},
-    {"components/button.tsx", "button", "button.tsx"},
-    {"components/button.contract.json", "button", "contract.json"},
-};
 const std::vector<CopiedFile> kSwitchFiles = {
     {"src/styles/tessaril/switch/styles.css", "switch", "styles.css"},
     {"components/switch.recipe.ts", "switch", "switch.recipe.ts"},
@@ -54,6 +44,8 @@ const std::string kButtonInstalled =
     "COMPONENT  VERSION  INSTALLED\n"
     "button     0.1.0    yes\n"
     "switch     0.1.0    -\n";
+// What a run that would write the lock says of one that does not parse.
+const std::string kLockRefused = "tessaril: " + fakes::kLockNotValid + "\n";
 
 lock::Lock lock_in(const fakes::TempDir& project) {
   return lock::Lock::parse(fs::exists(project / "tessaril.lock") ? project.read("tessaril.lock") : "");
@@ -74,19 +66,8 @@ void expect_recorded(const fakes::TempDir& project, const std::vector<CopiedFile
 
 // `add <args> --styles-only`: no package manager is started.
 e2e::Invocation add(std::vector<std::string> args, const fs::path& dir) {
-  e2e::Invocation inv;
-  inv.args = {"add"};
-  inv.args.insert(inv.args.end(), args.begin(), args.end());
-  inv.args.push_back("--styles-only");
-  inv.dir = dir;
-  return inv;
-}
-
-e2e::Invocation on_terminal(e2e::Invocation inv, std::string input) {
-  inv.input = std::move(input);
-  inv.in = e2e::Stream::Terminal;
-  inv.err = e2e::Stream::Terminal;
-  return inv;
+  args.push_back("--styles-only");
+  return e2e::add(std::move(args), dir);
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -102,10 +83,7 @@ fakes::ForkedRun add_after(const fs::path& folder, const std::vector<std::string
   std::vector<std::string> all = {"add"};
   all.insert(all.end(), args.begin(), args.end());
   all.push_back("--styles-only");
-  return e2e::run_prepared(folder, std::move(all), [&] {
-    const int none = ::open("/dev/null", O_RDONLY);
-    return none >= 0 && ::dup2(none, STDIN_FILENO) >= 0 && prepare();
-  });
+  return e2e::run_prepared(folder, std::move(all), [&] { return fakes::stdin_from_null() && prepare(); });
 }
 
 // The built-in registry served from a folder and over HTTP on 127.0.0.1: "full" has every file,
@@ -114,13 +92,9 @@ class AddEndedEarly : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     site_ = std::make_unique<fakes::TempDir>();
-    for (const std::string root : {"full", "partial"}) {
-      site_->write(root + "/registry.json", e2e::source_file("registry/registry.json"));
-      for (const CopiedFile& f : kButtonFiles) {
-        if (root == "partial" && f.file == "button.tsx") continue;
-        site_->write(root + "/components/button/" + f.file, built_in_file("button", f.file));
-      }
-    }
+    button_registry(*site_, "full");
+    button_registry(*site_, "partial");
+    fs::remove(*site_ / "partial/components/button/button.tsx");
     server_ = std::make_unique<fakes::RegistryServer>(site_->path(), "http");
   }
   static void TearDownTestSuite() {
@@ -154,8 +128,7 @@ TEST_F(AddEndedEarly, ASecondRunRefreshesEveryCopyWithoutAsking) {
         // The moment the recipe, the second file, is being written.
         return fakes::signal_on_new_file(project / "components", signal);
       });
-      EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == signal)
-          << run.wait_status << " " << run.err;
+      EXPECT_EQ(fakes::outcome_of(run), -signal) << run.err;
     };
   };
   const struct {
@@ -203,7 +176,7 @@ TEST_F(AddEndedEarly, ASecondRunRefreshesEveryCopyWithoutAsking) {
          project.write("tessaril.lock", padded.to_bytes());
          const fakes::ForkedRun run =
              add_after(project.path(), {"button"}, [&] { return ::setrlimit(RLIMIT_FSIZE, &limit) == 0; });
-         EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 4) << run.wait_status;
+         EXPECT_EQ(fakes::outcome_of(run), 4);
          EXPECT_EQ(run.err, "tessaril: File too large (os error 27)\n");
          EXPECT_EQ(project.read("tessaril.lock"), padded.to_bytes());
        },
@@ -235,24 +208,6 @@ TEST_F(AddEndedEarly, ASecondRunRefreshesEveryCopyWithoutAsking) {
   }
 }
 
-// Starts `add <component> --styles-only` in the folder without waiting for it.
-pid_t start_add(const fs::path& folder, const std::string& component) {
-  const pid_t child = ::fork();
-  if (child != 0) return child;
-  const int none = ::open("/dev/null", O_RDWR);
-  for (int target = 0; target < 3; ++target) ::dup2(none, target);
-  if (::chdir(folder.c_str()) != 0) ::_exit(125);
-  const char* argv[] = {TESSARIL_EXE, "add", component.c_str(), "--styles-only", nullptr};
-  ::execv(argv[0], const_cast<char**>(argv));
-  ::_exit(126);
-}
-
-int exit_status_of(pid_t child) {
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST(AddAtTheSameTime, BothComponentsStayOnRecord) {
   std::vector<CopiedFile> both = kButtonFiles;
   both.insert(both.end(), kSwitchFiles.begin(), kSwitchFiles.end());
@@ -260,12 +215,12 @@ TEST(AddAtTheSameTime, BothComponentsStayOnRecord) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     fakes::TempDir project;
     e2e::write_project(project);
-    const pid_t button = start_add(project.path(), "button");
-    const pid_t toggle = start_add(project.path(), "switch");
-    ASSERT_GT(button, 0);
-    ASSERT_GT(toggle, 0);
-    EXPECT_EQ(exit_status_of(button), 0);
-    EXPECT_EQ(exit_status_of(toggle), 0);
+    e2e::Started button(project.path(), {"add", "button", "--styles-only"});
+    e2e::Started toggle(project.path(), {"add", "switch", "--styles-only"});
+    ASSERT_GT(button.pid(), 0);
+    ASSERT_GT(toggle.pid(), 0);
+    EXPECT_EQ(button.wait(), 0);
+    EXPECT_EQ(toggle.wait(), 0);
     expect_recorded(project, both);
     EXPECT_EQ(lock_in(project).files.size(), both.size());
     // No file of the tool's own is left beside the project's.
@@ -325,51 +280,6 @@ TEST_F(AddLockKeys, EverySpellingOfAFileFindsItsOneEntry) {
   }
 }
 
-TEST_F(AddLockKeys, ALockWithConflictMarkersIsReportedNotReplaced) {
-  // A stand-in package manager that notes that it ran.
-  fakes::TempDir tools;
-  tools.write("npm", "#!/bin/sh\necho ran >> '" + (tools / "npm.log").string() + "'\n");
-  fs::permissions(tools / "npm", fs::perms::owner_all);
-  e2e::Invocation inv;
-  inv.args = {"add", "button"};
-  for (std::string& variable : inv.env) {
-    if (variable.starts_with("PATH=")) variable = "PATH=" + tools.path().string() + ":" + variable.substr(5);
-  }
-  const std::string conflict =
-      "<<<<<<< HEAD\n"
-      "{\"components\": [\"button\"], \"files\": {}}\n"
-      "=======\n"
-      "{\"components\": [\"switch\"], \"files\": {}}\n"
-      ">>>>>>> theirs\n";
-  folder.write("tessaril.lock", conflict);
-  const std::string message =
-      "tessaril: tessaril.lock is not a valid lock file: expected value at line 1 column 1; mend it or "
-      "remove "
-      "it, then run again\n";
-
-  const e2e::Outcome o = run(inv);
-  EXPECT_EQ(o.status, 5);
-  EXPECT_EQ(o.out, fakes::kButtonReport);
-  EXPECT_EQ(o.err, message);
-  EXPECT_FALSE(fs::exists(tools / "npm.log"));  // nothing installed
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json", "tessaril.lock"}));
-  EXPECT_EQ(folder.read("tessaril.lock"), conflict);
-
-  const e2e::Outcome dry = run(add({"button", "--dry-run"}, folder.path()));
-  EXPECT_EQ(dry.status, 5);
-  EXPECT_EQ(dry.out, "");
-  EXPECT_EQ(dry.err, message);
-
-  // list only tells what is installed: a lock it cannot read shows nothing installed.
-  const e2e::Outcome listed = run({.args = {"list"}});
-  EXPECT_EQ(listed.status, 0);
-  EXPECT_EQ(listed.out,
-            "COMPONENT  VERSION  INSTALLED\n"
-            "button     0.1.0    -\n"
-            "switch     0.1.0    -\n");
-  EXPECT_EQ(folder.read("tessaril.lock"), conflict);
-}
-
 // A project made by init, and a stand-in npm that notes each run and prints nothing.
 class AddLockRead : public e2e::TempDirTest {
  protected:
@@ -386,13 +296,9 @@ class AddLockRead : public e2e::TempDirTest {
 
 TEST_F(AddLockRead, OnlyARunThatWritesTheLockRefusesOneThatDoesNotParse) {
   const std::string garbage = "lock?\n";
-  const std::string refused =
-      "tessaril: tessaril.lock is not a valid lock file: expected value at line 1 column 1; mend it or "
-      "remove it, then run again\n";
   const std::string installed_all = "install @tessaril-ui/react class-variance-authority\n";
   const std::string installed_headless = "install @tessaril-ui/react\n";
-  std::string disabled = fakes::kDefaultInitFile;
-  disabled.replace(disabled.find("\"enabled\": true"), 15, "\"enabled\": false");
+  const std::string disabled = fakes::init_file_with("\"enabled\": true", "\"enabled\": false");
   const struct {
     const char* name;
     std::string lock;
@@ -408,13 +314,13 @@ TEST_F(AddLockRead, OnlyARunThatWritesTheLockRefusesOneThatDoesNotParse) {
       {"null", "null\n", fakes::kDefaultInitFile, {}, 0, "", installed_all, true},
       {"empty object", "{}", fakes::kDefaultInitFile, {}, 0, "", installed_all, true},
       // Files planned: writing the lock would lose what it holds.
-      {"garbage", garbage, fakes::kDefaultInitFile, {}, 5, refused, "", false},
+      {"garbage", garbage, fakes::kDefaultInitFile, {}, 5, kLockRefused, "", false},
       {"conflict markers",
        "<<<<<<< HEAD\n{}\n=======\n{}\n>>>>>>> theirs\n",
        fakes::kDefaultInitFile,
        {},
        5,
-       refused,
+       kLockRefused,
        "",
        false},
       // No file planned: the lock is neither read nor written.
@@ -460,12 +366,42 @@ TEST_F(AddLockRead, OnlyARunThatWritesTheLockRefusesOneThatDoesNotParse) {
   }
 }
 
+TEST_F(AddLockRead, ALockWithConflictMarkersIsReportedNotReplaced) {
+  const std::string conflict =
+      "<<<<<<< HEAD\n"
+      "{\"components\": [\"button\"], \"files\": {}}\n"
+      "=======\n"
+      "{\"components\": [\"switch\"], \"files\": {}}\n"
+      ">>>>>>> theirs\n";
+  folder.write("tessaril.lock", conflict);
+
+  const e2e::Outcome o = run({.args = {"add", "button"}, .env = tools.env()});
+  EXPECT_EQ(o.status, 5);
+  EXPECT_EQ(o.out, fakes::kButtonReport);
+  EXPECT_EQ(o.err, kLockRefused);
+  EXPECT_FALSE(fs::exists(tools.folder() / "npm.log"));  // nothing installed
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"package.json", "tessaril.json", "tessaril.lock"}));
+  EXPECT_EQ(folder.read("tessaril.lock"), conflict);
+
+  const e2e::Outcome dry = run(add({"button", "--dry-run"}, folder.path()));
+  EXPECT_EQ(dry.status, 5);
+  EXPECT_EQ(dry.out, "");
+  EXPECT_EQ(dry.err, kLockRefused);
+
+  // list only tells what is installed: a lock it cannot read shows nothing installed.
+  const e2e::Outcome listed = run({.args = {"list"}});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out,
+            "COMPONENT  VERSION  INSTALLED\n"
+            "button     0.1.0    -\n"
+            "switch     0.1.0    -\n");
+  EXPECT_EQ(folder.read("tessaril.lock"), conflict);
+}
+
 TEST_F(AddLockKeys, AFileReachedByAnotherSpellingIsRefreshedWithoutAsking) {
   // The built-in registry in a folder, so that its stylesheet can change between the runs.
   fakes::TempDir site;
-  site.write("registry.json", e2e::source_file("registry/registry.json"));
-  for (const CopiedFile& f : kButtonFiles)
-    site.write("components/button/" + f.file, built_in_file("button", f.file));
+  const std::string registry = button_registry(site, "registry");
   fakes::TempDir links;
   fs::create_directory_symlink(folder.path(), links / "project");
   const std::string via_link = (links / "project").string();
@@ -488,14 +424,14 @@ TEST_F(AddLockKeys, AFileReachedByAnotherSpellingIsRefreshedWithoutAsking) {
     fs::remove_all(folder / "components");
     fs::remove(folder / "tessaril.lock");
     const auto add_with = [&](const std::string& path) {
-      std::vector<std::string> args = {"button", "--registry", site.path().string()};
+      std::vector<std::string> args = {"button", "--registry", registry};
       if (!path.empty()) args.insert(args.end(), {"--path", path});
       return add(args, folder.path());
     };
     ASSERT_EQ(run(add_with(c.first)).status, 0);
 
     const std::string released = "/* release " + std::to_string(++release) + " */\n";
-    site.write("components/button/styles.css", released);
+    site.write("registry/components/button/styles.css", released);
     const e2e::Outcome again = run(on_terminal(add_with(c.second), ""));
     EXPECT_EQ(again.status, 0) << again.terminal;
     EXPECT_EQ(count(again.terminal, kEdited), 0u) << again.terminal;
@@ -504,16 +440,6 @@ TEST_F(AddLockKeys, AFileReachedByAnotherSpellingIsRefreshedWithoutAsking) {
     EXPECT_EQ(lock.files.size(), kButtonFiles.size());
     EXPECT_EQ(lock.files.at(kButtonFiles[0].dest), lock::fnv1a_hex(released));
   }
-}
-
-// The built-in registry in `root` of the folder, with `stylesheet` as the button's styles.css.
-std::string button_registry(const fakes::TempDir& site, const std::string& root,
-                            const std::string& stylesheet) {
-  site.write(root + "/registry.json", e2e::source_file("registry/registry.json"));
-  for (const CopiedFile& f : kButtonFiles)
-    site.write(root + "/components/button/" + f.file,
-               f.file == "styles.css" ? stylesheet : built_in_file("button", f.file));
-  return (site / root).string();
 }
 
 // The lock after the button's files were copied, the stylesheet to `stylesheet_key` with
@@ -612,9 +538,7 @@ TEST_F(AddLockKeys, AnEditBehindAFolderNotMadeYetIsTheUsersStill) {
   const std::string recorded = folder.read("tessaril.lock");
   const std::string stylesheet = kButtonFiles[0].dest;
   const std::string edited = built_in_file("button", "styles.css") + "/* mine */\n";
-  std::string config = fakes::kDefaultInitFile;
-  const std::string configured = "\"src/styles/tessaril\"";
-  config.replace(config.find(configured), configured.size(), "\"src/x/../styles/tessaril\"");
+  const std::string config = fakes::init_file_with("\"src/styles/tessaril\"", "\"src/x/../styles/tessaril\"");
   const struct {
     std::vector<std::string> path;  // --path, if any
     std::string config;             // tessaril.json
@@ -712,7 +636,7 @@ TEST(AddInterrupted, CtrlCJustBeforeTheAnswerIsReadEndsTheRunOnRecord) {
     return question >= 0 && ::dup2(terminal, STDIN_FILENO) >= 0 && ::dup2(question, STDERR_FILENO) >= 0 &&
            ::signal(SIGINT, SIG_DFL) != SIG_ERR && fakes::signal_on_change(shown.path(), SIGINT);
   });
-  EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == SIGINT) << run.wait_status;
+  EXPECT_EQ(fakes::outcome_of(run), -SIGINT);
   EXPECT_EQ(run.out, fakes::kButtonReport);
   EXPECT_EQ(shown.read("err"),
             "components/button.contract.json " + kEdited + " \u2014 [o]verwrite or [k]eep? (k) ");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "add_support.h"
 #include "cli/lock.h"
 #include "fakes/add_texts.h"
 #include "fakes/init_file.h"
@@ -12,20 +13,9 @@
 
 namespace {
 
-// A file of the built-in registry's folder in the source tree.
-std::string registry_file(const std::string& relative) { return e2e::source_file("registry/" + relative); }
-
-std::string built_in_file(const std::string& component, const std::string& file) {
-  return registry_file("components/" + component + "/" + file);
-}
-
-// The destination of each built-in button file with the default configuration.
-const std::vector<std::pair<std::string, std::string>> kButtonFiles = {
-    {"src/styles/tessaril/button/styles.css", "styles.css"},
-    {"components/button.recipe.ts", "button.recipe.ts"},
-    {"components/button.tsx", "button.tsx"},
-    {"components/button.contract.json", "contract.json"},
-};
+using e2e::built_in_file;
+using e2e::kButtonFiles;
+using e2e::on_terminal;
 
 const std::string& kReport = fakes::kButtonReport;
 
@@ -67,38 +57,27 @@ class Add : public e2e::TempDirTest {
   }
 
   void npm_exits_with(int status) {
-    tools.write("npm", "#!/bin/sh\necho \"npm $*\"\nprintf '%s|%s\\n' \"$PWD\" \"$*\" >> '" +
-                           (tools / "npm.log").string() + "'\nexit " + std::to_string(status) + "\n");
-    std::filesystem::permissions(tools / "npm", std::filesystem::perms::owner_all);
+    tools.write("npm", "echo \"npm $*\"\nprintf '%s|%s\\n' \"$PWD\" \"$*\" >> '" +
+                           (tools.folder() / "npm.log").string() + "'\nexit " + std::to_string(status) +
+                           "\n");
   }
   std::string npm_log() const {
-    return std::filesystem::exists(tools / "npm.log") ? tools.read("npm.log") : std::string();
+    return std::filesystem::exists(tools.folder() / "npm.log") ? tools.folder().read("npm.log")
+                                                               : std::string();
   }
 
   e2e::Invocation add(std::vector<std::string> args) const {
-    e2e::Invocation inv;
-    inv.args = {"add"};
-    inv.args.insert(inv.args.end(), args.begin(), args.end());
-    for (std::string& variable : inv.env) {
-      if (variable.starts_with("PATH="))
-        variable = "PATH=" + tools.path().string() + ":" + variable.substr(5);
-    }
-    return inv;
-  }
-  static e2e::Invocation on_terminal(e2e::Invocation inv, std::string input) {
-    inv.input = std::move(input);
-    inv.in = e2e::Stream::Terminal;
-    inv.err = e2e::Stream::Terminal;
-    return inv;
+    return e2e::add(std::move(args), {}, tools.env());
   }
 
   void expect_button_copied(const std::string& tsx = built_in_file("button", "button.tsx")) const {
-    for (const auto& [dest, file] : kButtonFiles) {
-      EXPECT_EQ(folder.read(dest), file == "button.tsx" ? tsx : built_in_file("button", file)) << dest;
+    for (const e2e::CopiedFile& f : kButtonFiles) {
+      EXPECT_EQ(folder.read(f.dest), f.file == "button.tsx" ? tsx : built_in_file("button", f.file))
+          << f.dest;
     }
   }
 
-  fakes::TempDir tools;
+  e2e::StandIns tools;
 };
 
 TEST_F(Add, BuiltInButtonIsInstalledCopiedAndLocked) {
@@ -245,9 +224,7 @@ TEST_F(Add, AFailingPackageManagerStopsTheRunAfterTheReport) {
 }
 
 TEST_F(Add, TailwindWiringIsOfferedOnATerminal) {
-  std::string config = fakes::kDefaultInitFile;
-  config.replace(config.find("\"format\": \"css\""), 15, "\"format\": \"tailwind\"");
-  folder.write("tessaril.json", config);
+  folder.write("tessaril.json", fakes::init_file_with("\"format\": \"css\"", "\"format\": \"tailwind\""));
   const std::string entry = "@import \"tailwindcss\";\n";
   folder.write("src/index.css", entry);
   const std::string question = "Add Tailwind wiring to " + (folder / "src/index.css").string() + "? [Y/n] ";
@@ -311,7 +288,7 @@ TEST_F(Add, PackagesFollowWhatIsCopied) {
       {{"button"}, kReport, "install @tessaril-ui/react class-variance-authority"},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(tools / "npm.log");
+    std::filesystem::remove(tools.folder() / "npm.log");
     const e2e::Outcome o = run(add(c.args));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, c.out);
@@ -319,7 +296,7 @@ TEST_F(Add, PackagesFollowWhatIsCopied) {
   }
   // Without a tessaril.json nothing is copied, so nothing the copies import is installed.
   std::filesystem::remove(folder / "tessaril.json");
-  std::filesystem::remove(tools / "npm.log");
+  std::filesystem::remove(tools.folder() / "npm.log");
   EXPECT_EQ(run(add({"button", "--dry-run"})).out, fakes::kButtonReportWithoutStyles);
   EXPECT_EQ(run(add({"button"})).status, 0);
   EXPECT_EQ(npm_log(), folder.path().string() + "|install @tessaril-ui/react\n");
@@ -367,13 +344,9 @@ class AddRemote : public Add {
  protected:
   static void SetUpTestSuite() {
     site_ = std::make_unique<fakes::TempDir>();
-    for (const char* root : {"full", "partial"}) {
-      site_->write(std::string(root) + "/registry.json", registry_file("registry.json"));
-      for (const auto& [dest, file] : kButtonFiles) {
-        if (std::string(root) == "partial" && file == "button.tsx") continue;
-        site_->write(std::string(root) + "/components/button/" + file, built_in_file("button", file));
-      }
-    }
+    e2e::button_registry(*site_, "full");
+    e2e::button_registry(*site_, "partial");
+    std::filesystem::remove(*site_ / "partial/components/button/button.tsx");
     server_ = std::make_unique<fakes::RegistryServer>(site_->path(), "http");
   }
   static void TearDownTestSuite() {

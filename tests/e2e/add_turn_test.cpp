@@ -1,8 +1,6 @@
 // add while another run holds the project, and while its package manager runs.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,15 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "add_support.h"
 #include "cli/lock.h"
 #include "fakes/add_texts.h"
+#include "fakes/child_setup.h"
+#include "fakes/forked.h"
 #include "harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kWaiting = "waiting for another tessaril add in this project\u2026\n";
+const std::string& kWaiting = fakes::kWaitingForTurn;
 
 // Whether the condition comes true within ten seconds, looked at every few milliseconds.
 bool eventually(const std::function<bool()>& condition) {
@@ -36,51 +37,6 @@ bool eventually(const std::function<bool()>& condition) {
   }
   return true;
 }
-
-// One run of `tessaril add` started without waiting for it: standard input empty, standard
-// output dropped, standard error into a file.
-class StartedAdd {
- public:
-  StartedAdd(const fs::path& project, std::vector<std::string> args, std::vector<std::string> env,
-             const fs::path& err_file) {
-    args.insert(args.begin(), {TESSARIL_EXE, "add"});
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    for (std::string& variable : env) envp.push_back(variable.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ != 0) return;
-    const int none = ::open("/dev/null", O_RDWR);
-    const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (none < 0 || err < 0 || ::dup2(none, 0) < 0 || ::dup2(none, 1) < 0 || ::dup2(err, 2) < 0 ||
-        ::chdir(project.c_str()) != 0)
-      ::_exit(125);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(126);
-  }
-  ~StartedAdd() {
-    if (!ended_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  StartedAdd(const StartedAdd&) = delete;
-  StartedAdd& operator=(const StartedAdd&) = delete;
-
-  pid_t pid() const { return pid_; }
-  // The wait status once the run has ended, or nothing after ten seconds.
-  std::optional<int> wait() {
-    int status = 0;
-    if (!eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) return std::nullopt;
-    ended_ = true;
-    return status;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
 
 // The file's bytes, or nothing when there is no file yet.
 std::string text_of(const fs::path& file) {
@@ -98,51 +54,55 @@ class AddTurn : public e2e::TempDirTest {
 };
 
 // Waits for the run, which must end with exit status 0.
-void expect_success(StartedAdd& run) {
-  const std::optional<int> status = run.wait();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+void expect_success(e2e::Started& run) {
+  const std::optional<int> outcome = run.wait();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(*outcome, 0);
 }
 
-TEST_F(AddTurn, ARunThatMustWaitSaysSoThenGoesOn) {
-  // The first run's install waits until the test lets it finish; a later one ends at once.
-  tools.write("npm", "[ -e '" + logged("go").string() + "' ] && exit 0\n: > '" + logged("started").string() +
-                         "'\nwhile [ ! -e '" + logged("go").string() + "' ]; do sleep 0.01; done\n");
-  StartedAdd first(folder.path(), {"button"}, tools.env(), logged("first.err"));
-  ASSERT_TRUE(eventually([&] { return fs::exists(logged("started")); }));
-  StartedAdd second(folder.path(), {"switch"}, tools.env(), logged("second.err"));
-  EXPECT_TRUE(eventually([&] { return text_of(logged("second.err")) == kWaiting; }))
-      << text_of(logged("second.err"));
-  tools.folder().write("go", "");
-
-  expect_success(first);
-  expect_success(second);
-  EXPECT_EQ(text_of(logged("first.err")), "");
-  EXPECT_EQ(text_of(logged("second.err")), kWaiting);
-  const lock::Lock lock = lock::Lock::parse(folder.read("tessaril.lock"));
-  EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
-  EXPECT_EQ(lock.files.size(), 8u);
-}
-
-TEST_F(AddTurn, ARunThatOnlyInstallsWaitsToo) {
+TEST_F(AddTurn, ARunThatMustWaitSaysSoThenGoesOnWhetherItCopiesOrOnlyInstalls) {
   // Each install notes its start and end; the first one holds on until the test lets it go.
   const std::string log = logged("npm.log").string(), go = logged("go").string();
   tools.write("npm", "echo start >> '" + log + "'\nif [ ! -e '" + logged("started").string() +
                          "' ]; then\n  : > '" + logged("started").string() + "'\n  while [ ! -e '" + go +
                          "' ]; do sleep 0.01; done\nfi\necho end >> '" + log + "'\n");
-  StartedAdd first(folder.path(), {"button", "--no-styles"}, tools.env(), logged("first.err"));
-  ASSERT_TRUE(eventually([&] { return fs::exists(logged("started")); }));
-  StartedAdd second(folder.path(), {"switch", "--no-styles"}, tools.env(), logged("second.err"));
-  EXPECT_TRUE(eventually([&] { return text_of(logged("second.err")) == kWaiting; }))
-      << text_of(logged("second.err"));
-  tools.folder().write("go", "");
+  const struct {
+    std::vector<std::string> extra;  // after the component
+    bool locked;                     // the button's and the switch's files copied and on record
+  } cases[] = {
+      {{}, true},
+      {{"--no-styles"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locked ? "copying" : "only installing");
+    for (const char* file : {"npm.log", "go", "started", "first.err", "second.err"}) fs::remove(logged(file));
+    fakes::TempDir project;
+    e2e::write_project(project);
+    const auto args = [&](const std::string& component) {
+      std::vector<std::string> all = {"add", component};
+      all.insert(all.end(), c.extra.begin(), c.extra.end());
+      return all;
+    };
+    e2e::Started first(project.path(), args("button"), tools.env(), logged("first.err"));
+    ASSERT_TRUE(eventually([&] { return fs::exists(logged("started")); }));
+    e2e::Started second(project.path(), args("switch"), tools.env(), logged("second.err"));
+    EXPECT_TRUE(eventually([&] { return text_of(logged("second.err")) == kWaiting; }))
+        << text_of(logged("second.err"));
+    tools.folder().write("go", "");
 
-  expect_success(first);
-  expect_success(second);
-  EXPECT_EQ(text_of(logged("npm.log")), "start\nend\nstart\nend\n");
-  EXPECT_EQ(text_of(logged("first.err")), "");
-  EXPECT_EQ(text_of(logged("second.err")), kWaiting);
-  EXPECT_FALSE(fs::exists(folder / "tessaril.lock"));
+    expect_success(first);
+    expect_success(second);
+    EXPECT_EQ(text_of(logged("npm.log")), "start\nend\nstart\nend\n");
+    EXPECT_EQ(text_of(logged("first.err")), "");
+    EXPECT_EQ(text_of(logged("second.err")), kWaiting);
+    if (c.locked) {
+      const lock::Lock lock = lock::Lock::parse(project.read("tessaril.lock"));
+      EXPECT_EQ(lock.components, (std::set<std::string, std::less<>>{"button", "switch"}));
+      EXPECT_EQ(lock.files.size(), 8u);
+    } else {
+      EXPECT_FALSE(fs::exists(project / "tessaril.lock"));
+    }
+  }
 }
 
 TEST_F(AddTurn, StartedWithChildEndsIgnoredThePackageManagersOwnEndDecides) {
@@ -167,11 +127,10 @@ TEST_F(AddTurn, StartedWithChildEndsIgnoredThePackageManagersOwnEndDecides) {
     fakes::TempDir project;
     e2e::write_project(project);
     const fakes::ForkedRun run = e2e::run_prepared(project.path(), {"add", "button"}, [&] {
-      const int none = ::open("/dev/null", O_RDONLY);
-      return none >= 0 && ::dup2(none, STDIN_FILENO) >= 0 && ::signal(SIGCHLD, SIG_IGN) != SIG_ERR &&
+      return fakes::stdin_from_null() && ::signal(SIGCHLD, SIG_IGN) != SIG_ERR &&
              ::setenv("PATH", path.c_str(), 1) == 0;
     });
-    EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == c.status) << run.wait_status;
+    EXPECT_EQ(fakes::outcome_of(run), c.status);
     EXPECT_EQ(run.out, fakes::kButtonReport);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(fs::exists(project / "tessaril.lock"), c.status == 0);
@@ -185,14 +144,14 @@ TEST_F(AddTurn, AnAddEndedBySignalEndsItsPackageManagerFirst) {
     tools.write("npm", "echo $$ > '" + logged("npm.pid").string() + ".new'\nmv '" +
                            logged("npm.pid").string() + ".new' '" + logged("npm.pid").string() +
                            "'\nexec sleep 30\n");
-    StartedAdd add(folder.path(), {"button"}, tools.env(), logged("add.err"));
+    e2e::Started add(folder.path(), {"add", "button"}, tools.env(), logged("add.err"));
     ASSERT_TRUE(eventually([&] { return fs::exists(logged("npm.pid")); }));
     const pid_t npm = std::stoi(text_of(logged("npm.pid")));
 
     ASSERT_EQ(::kill(add.pid(), signal), 0);
-    const std::optional<int> status = add.wait();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+    const std::optional<int> outcome = add.wait();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, -signal);
     // Ended, and waited for by add: not even a process that is gone but not yet waited for.
     const bool npm_left = ::kill(npm, 0) == 0 || errno != ESRCH;
     EXPECT_FALSE(npm_left);
@@ -214,11 +173,8 @@ TEST_F(AddTurn, CtrlCAtTheTerminalEndsAddAtOnceAsEver) {
               "while [ \"$(parent)\" = \"$PPID\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done\n"
               "if [ \"$(parent)\" = \"$PPID\" ]; then echo waited > '" +
                   log + "'; else echo orphaned > '" + log + "'; fi\n");
-  e2e::Invocation inv = {.args = {"add", "button"}, .env = tools.env()};
-  inv.input = "\x03";
+  e2e::Invocation inv = e2e::on_terminal(e2e::add({"button"}, {}, tools.env()), "\x03");
   inv.type_after = "installing";
-  inv.in = e2e::Stream::Terminal;
-  inv.err = e2e::Stream::Terminal;
   const e2e::Outcome o = run(inv);
   EXPECT_EQ(o.signal, SIGINT) << o.terminal;
   EXPECT_EQ(text_of(logged("npm.log")), "orphaned\n");

@@ -303,6 +303,47 @@ std::vector<std::string> StandIns::env() const {
   return env;
 }
 
+Started::Started(const std::filesystem::path& folder, std::vector<std::string> args,
+                 std::vector<std::string> env, const std::filesystem::path& err) {
+  args.insert(args.begin(), std::string(kExecutable));
+  std::vector<char*> argv = c_strings(args), envp = c_strings(env);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ != 0) return;
+  const int none = ::open("/dev/null", O_RDWR);
+  const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (none < 0 || err_fd < 0 || ::dup2(none, STDIN_FILENO) < 0 || ::dup2(none, STDOUT_FILENO) < 0 ||
+      ::dup2(err_fd, STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
+    ::_exit(125);
+  ::execve(argv[0], argv.data(), envp.data());
+  ::_exit(126);
+}
+
+Started::~Started() {
+  if (!ended_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<int> Started::wait() {
+  bool killed = false;
+  const int status = wait_for(pid_, Clock::now() + kRunLimit, killed);
+  ended_ = true;
+  if (killed) return std::nullopt;
+  fakes::ForkedRun ended;
+  ended.wait_status = status;
+  return fakes::outcome_of(ended);
+}
+
+std::filesystem::path tool_for_everyone(const fakes::TempDir& folder) {
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+  const std::filesystem::path copy = folder / "tessaril";
+  std::filesystem::copy_file(kExecutable, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  return copy;
+}
+
 fakes::ForkedRun run_prepared(const std::filesystem::path& folder, std::vector<std::string> args,
                               const std::function<bool()>& prepare, const std::filesystem::path& exe) {
   return fakes::run_forked([&] {

@@ -12,9 +12,11 @@
 // - Whatever is written to the terminal (echo of the typed input included) lands in
 //   `Outcome::terminal`, byte for byte: line feeds are not turned into CR LF.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,31 @@ void write_project(const fakes::TempDir& folder);
 fakes::ForkedRun run_prepared(const std::filesystem::path& folder, std::vector<std::string> args,
                               const std::function<bool()>& prepare,
                               const std::filesystem::path& exe = TESSARIL_EXE);
+
+// One run of the tool started without waiting for it, as another user or script would start it
+// at the same moment: standard input and output /dev/null, standard error into a file. A run
+// not waited for is killed with its handle.
+class Started {
+ public:
+  Started(const std::filesystem::path& folder, std::vector<std::string> args,
+          std::vector<std::string> env = base_environment(), const std::filesystem::path& err = "/dev/null");
+  ~Started();
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // How the run ended (fakes::outcome_of), or nothing when it was still running after ten
+  // seconds and was killed.
+  std::optional<int> wait();
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// A copy of the built tool in the folder that any user can run, the folder opened to everyone:
+// the build tree may lie in a folder only its owner may enter, such as a clone in root's home.
+std::filesystem::path tool_for_everyone(const fakes::TempDir& folder);
 
 // Programs the tool starts (a package manager), stood in for by shell scripts in a folder of
 // their own that comes first on the search path.

@@ -9,7 +9,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,13 +27,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The exit status of a run, or minus the signal that ended it.
-int outcome_of(const fakes::ForkedRun& run) {
-  if (WIFEXITED(run.wait_status)) return WEXITSTATUS(run.wait_status);
-  if (WIFSIGNALED(run.wait_status)) return -WTERMSIG(run.wait_status);
-  return -1000;
-}
+using fakes::kNobody;
+using fakes::kRoot;
+using fakes::kSomeoneElse;
+using fakes::outcome_of;
 
 // A registry of one component, chip, with one stylesheet and no package to install.
 constexpr std::string_view kChipIndex =
@@ -198,25 +194,31 @@ TEST(ProjectFiles, OnlyRegularFilesUpToTenMebibytesAreRead) {
 // sit in a folder only root can enter).
 class SharedFolders : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::permissions(shared.path(), fs::perms(0755));
-    fs::copy_file(TESSARIL_EXE, shared / "tessaril");
-    fs::permissions(shared / "tessaril", fs::perms(0755));
-  }
-  fakes::TempDir shared;
-};
+  void SetUp() override { tool = e2e::tool_for_everyone(shared); }
 
-constexpr uid_t kRoot = 0;
-constexpr uid_t kSomeoneElse = 12345;
+  static uid_t runner(bool as_nobody) { return as_nobody ? kNobody : kRoot; }
+  // shared/project made afresh, the runner's own.
+  void make_project(bool as_nobody) const {
+    fs::remove_all(shared / "project");
+    fs::create_directories(shared / "project");
+    ASSERT_EQ(::chown((shared / "project").c_str(), runner(as_nobody), runner(as_nobody)), 0);
+  }
+  // Runs the copy of the tool in the folder, as nobody or as root.
+  fakes::ForkedRun run_as(bool as_nobody, const fs::path& folder, std::vector<std::string> args) const {
+    return e2e::run_prepared(
+        folder, std::move(args), [&] { return !as_nobody || fakes::become_nobody(); }, tool);
+  }
+
+  fakes::TempDir shared;
+  fs::path tool;
+};
 
 TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) {
   // tessaril.json in the shared folder above the project names a file of the user's own as the
   // token output; one in the project names out.css.
   const std::string victim = (shared / "victim.css").string();
   const auto config_writing_to = [](const std::string& path) {
-    std::string text = fakes::kDefaultInitFile;
-    const std::string from = "src/styles/tessaril/tokens.css";
-    return text.replace(text.find(from), from.size(), path);
+    return fakes::init_file_with("src/styles/tessaril/tokens.css", path);
   };
   const struct {
     const char* name;
@@ -226,9 +228,9 @@ TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) 
     const char* written;  // where the tokens go: "victim", "out.css" or "stdout"
   } cases[] = {
       {"another user's file above is passed over", kSomeoneElse, std::nullopt, false, "stdout"},
-      {"nobody's file above is passed over by root", fakes::kNobody, std::nullopt, false, "stdout"},
+      {"nobody's file above is passed over by root", kNobody, std::nullopt, false, "stdout"},
       {"root's file above counts", kRoot, std::nullopt, false, "victim"},
-      {"the user's own file above counts", fakes::kNobody, std::nullopt, true, "victim"},
+      {"the user's own file above counts", kNobody, std::nullopt, true, "victim"},
       {"root's file above counts for every user", kRoot, std::nullopt, true, "victim"},
       {"another user's file above is passed over by nobody", kSomeoneElse, std::nullopt, true, "stdout"},
       {"the project's own file counts whoever owns it", kRoot, kSomeoneElse, true, "out.css"},
@@ -236,14 +238,11 @@ TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(shared / "project");
     fs::remove(shared / "tessaril.json");
     shared.write("victim.css", "mine\n");
-    fs::create_directories(shared / "project");
     // The project and the file named in the shared configuration are the runner's own.
-    const uid_t runner = c.as_nobody ? fakes::kNobody : kRoot;
-    ASSERT_EQ(::chown((shared / "project").c_str(), runner, runner), 0);
-    ASSERT_EQ(::chown(victim.c_str(), runner, runner), 0);
+    ASSERT_NO_FATAL_FAILURE(make_project(c.as_nobody));
+    ASSERT_EQ(::chown(victim.c_str(), runner(c.as_nobody), runner(c.as_nobody)), 0);
     if (c.shared_owner) {
       shared.write("tessaril.json", config_writing_to(victim));
       ASSERT_EQ(::chown((shared / "tessaril.json").c_str(), *c.shared_owner, *c.shared_owner), 0);
@@ -253,9 +252,7 @@ TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) 
       ASSERT_EQ(::chown((shared / "project/tessaril.json").c_str(), *c.project_owner, *c.project_owner), 0);
     }
 
-    const fakes::ForkedRun run = e2e::run_prepared(
-        shared / "project", {"tokens"}, [&] { return !c.as_nobody || fakes::become_nobody(); },
-        shared / "tessaril");
+    const fakes::ForkedRun run = run_as(c.as_nobody, shared / "project", {"tokens"});
     EXPECT_EQ(outcome_of(run), 0) << run.err;
     // Where the token stylesheet went, and what changed besides.
     const std::string tokens = e2e::source_file("tests/e2e/expected/tokens.css");
@@ -293,10 +290,10 @@ TEST_F(SharedFolders, ALinkInAStickyFolderIsFollowedOnlyWhenTheUsersOrTheFolderO
     bool as_nobody;
     bool followed;
   } cases[] = {
-      {"nobody's link, run by root", fakes::kNobody, false, false},
+      {"nobody's link, run by root", kNobody, false, false},
       {"root's own link", kRoot, false, true},
       {"another user's link, run by nobody", kSomeoneElse, true, false},
-      {"nobody's own link", fakes::kNobody, true, true},
+      {"nobody's own link", kNobody, true, true},
       {"the folder owner's link, run by nobody", kRoot, true, true},
   };
   for (const auto& c : cases) {
@@ -305,15 +302,13 @@ TEST_F(SharedFolders, ALinkInAStickyFolderIsFollowedOnlyWhenTheUsersOrTheFolderO
     fs::remove_all(shared / "own");
     fs::create_directory(shared / "sticky");
     fs::permissions(shared / "sticky", fs::perms(01777));
-    const uid_t runner = c.as_nobody ? fakes::kNobody : kRoot;
-    const fs::path target = runners_file(shared, runner, "mine\n");
+    const fs::path target = runners_file(shared, runner(c.as_nobody), "mine\n");
     const fs::path link = shared / "sticky/pre.css";
     fs::create_symlink(target, link);
     ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
 
-    const fakes::ForkedRun run = e2e::run_prepared(
-        shared / "sticky", {"theme", "--brand", "#0a7755", "--out", link.string()},
-        [&] { return !c.as_nobody || fakes::become_nobody(); }, shared / "tessaril");
+    const fakes::ForkedRun run =
+        run_as(c.as_nobody, shared / "sticky", {"theme", "--brand", "#0a7755", "--out", link.string()});
     EXPECT_EQ(outcome_of(run), c.followed ? 0 : 4);
     EXPECT_EQ(run.err, c.followed
                            ? ""
@@ -344,18 +339,13 @@ TEST_F(SharedFolders, AnotherUsersTessarilJsonAboveIsPassedOverWhateverItIs) {
   for (const bool as_nobody : {false, true}) {
     for (const auto& kind : kinds) {
       SCOPED_TRACE(std::string(kind.name) + (as_nobody ? ", run by nobody" : ", run by root"));
-      fs::remove_all(shared / "project");
       fs::remove_all(shared / "tessaril.json");
-      fs::create_directories(shared / "project");
-      const uid_t runner = as_nobody ? fakes::kNobody : kRoot;
-      const uid_t other = as_nobody ? kSomeoneElse : fakes::kNobody;
-      ASSERT_EQ(::chown((shared / "project").c_str(), runner, runner), 0);
+      ASSERT_NO_FATAL_FAILURE(make_project(as_nobody));
+      const uid_t other = as_nobody ? kSomeoneElse : kNobody;
       kind.make(shared / "tessaril.json");
       ASSERT_EQ(::chown((shared / "tessaril.json").c_str(), other, other), 0);
 
-      const fakes::ForkedRun run = e2e::run_prepared(
-          shared / "project", {"tokens"}, [&] { return !as_nobody || fakes::become_nobody(); },
-          shared / "tessaril");
+      const fakes::ForkedRun run = run_as(as_nobody, shared / "project", {"tokens"});
       EXPECT_EQ(outcome_of(run), 0) << run.err;
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(run.out, tokens);
@@ -367,10 +357,6 @@ TEST_F(SharedFolders, ANulByteInAConfiguredPathIsRefusedBeforeAnythingIsWritten)
   fs::create_directories(shared / "registry/components/chip");
   shared.write("registry/registry.json", kChipIndex);
   shared.write("registry/components/chip/chip.css", kChip);
-  const auto config_with = [](const std::string& from, const std::string& to) {
-    std::string text = fakes::kDefaultInitFile;
-    return text.replace(text.find(from), from.size(), to);
-  };
   const struct {
     const char* name;
     std::string config;
@@ -378,27 +364,22 @@ TEST_F(SharedFolders, ANulByteInAConfiguredPathIsRefusedBeforeAnythingIsWritten)
     const char* field;
   } cases[] = {
       {"tokens.path",
-       config_with("src/styles/tessaril/tokens.css", R"(tok.css\u0000/x/y.css)"),
+       fakes::init_file_with("src/styles/tessaril/tokens.css", R"(tok.css\u0000/x/y.css)"),
        {"tokens"},
        "tokens.path"},
       {"styles.path",
-       config_with("src/styles/tessaril\"", R"(sty\u0000les")"),
+       fakes::init_file_with("src/styles/tessaril\"", R"(sty\u0000les")"),
        {"add", "chip", "--registry", (shared / "registry").string()},
        "styles.path"},
   };
   for (const bool as_nobody : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (as_nobody ? ", run by nobody" : ", run by root"));
-      fs::remove_all(shared / "project");
-      fs::create_directories(shared / "project");
+      ASSERT_NO_FATAL_FAILURE(make_project(as_nobody));
       shared.write("project/package.json", "{}");
       shared.write("project/tessaril.json", c.config);
-      const uid_t runner = as_nobody ? fakes::kNobody : kRoot;
-      ASSERT_EQ(::chown((shared / "project").c_str(), runner, runner), 0);
 
-      const fakes::ForkedRun run = e2e::run_prepared(
-          shared / "project", c.args, [&] { return !as_nobody || fakes::become_nobody(); },
-          shared / "tessaril");
+      const fakes::ForkedRun run = run_as(as_nobody, shared / "project", c.args);
       EXPECT_EQ(outcome_of(run), 5);
       EXPECT_EQ(run.err, "tessaril: the path in `" + std::string(c.field) + "` holds a NUL byte\n");
       EXPECT_EQ(shared.names("project"), (std::vector<std::string>{"package.json", "tessaril.json"}));
@@ -476,9 +457,8 @@ class Terminal : public e2e::TempDirTest {};
 
 TEST_F(Terminal, MessagesShowControlCharactersEscapedOnOneLine) {
   const auto with_styles_format = [](const std::string& format) {
-    std::string text = fakes::kDefaultInitFile;
-    const std::string from = R"("format": "css", "path": "src)";
-    return text.replace(text.find(from), from.size(), R"("format": ")" + format + R"(", "path": "src)");
+    return fakes::init_file_with(R"("format": "css", "path": "src)",
+                                 R"("format": ")" + format + R"(", "path": "src)");
   };
   const fs::path odd_folder = folder / "a\nb\x1b[2J";
   fs::create_directories(odd_folder);
@@ -561,10 +541,6 @@ TEST_F(InitPaths, AnEmptyStylesPathPutsTheTokensInTheProject) {
   EXPECT_EQ(folder.read("tokens.css"), e2e::source_file("tests/e2e/expected/tokens.css"));
 }
 
-}  // namespace
-
-namespace {
-
 // Hands the open file to the run as descriptor `as`, which dup2 alone leaves to close on exec
 // when the two are one already.
 bool hand_over(int fd, int as) {
@@ -579,26 +555,20 @@ TEST_F(Streams, TheNameOfAnOpenFileIsWrittenIntoThatFile) {
   const std::string theme = theme_of("#0a7755");
   const fs::path scratch = folder / "scratch";
   fs::create_directory(scratch);
+  // A file opened, then removed: open with no name.
+  const auto removed_file = [&] {
+    const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ::unlink((scratch / "out.txt").c_str());
+    return fd;
+  };
   const struct {
     const char* name;
     std::function<int()> open;  // the open file, which the run gets as `fd`
     int fd;
     const char* out;
   } cases[] = {
-      {"standard output, a file removed since",
-       [&] {
-         const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-         ::unlink((scratch / "out.txt").c_str());
-         return fd;
-       },
-       1, "/dev/stdout"},
-      {"descriptor 3, a file removed since",
-       [&] {
-         const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-         ::unlink((scratch / "out.txt").c_str());
-         return fd;
-       },
-       3, "/dev/fd/3"},
+      {"standard output, a file removed since", removed_file, 1, "/dev/stdout"},
+      {"descriptor 3, a file removed since", removed_file, 3, "/dev/fd/3"},
       {"standard output, a file that never had a name",
        [&] { return ::open(scratch.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0644); }, 1, "/dev/stdout"},
       {"standard output, a memory file", [&] { return ::memfd_create("tessaril-out", MFD_CLOEXEC); }, 1,

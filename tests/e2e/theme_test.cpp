@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -116,7 +115,7 @@ TEST_F(Theme, ARunOverTheFileSizeLimitKeepsTheOldFile) {
     const rlimit cap = {100, 100};
     return ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
   });
-  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 4) << run.wait_status;
+  EXPECT_EQ(fakes::outcome_of(run), 4);
   EXPECT_EQ(run.err, "tessaril: File too large (os error 27)\n");
   EXPECT_EQ(folder.read("theme.css"), "old");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
@@ -128,32 +127,21 @@ TEST_F(Theme, AnInterruptedRunKeepsTheOldFile) {
     ::signal(SIGINT, SIG_DFL);
     return fakes::signal_on_new_file(folder.path(), SIGINT);
   });
-  EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == SIGINT)
-      << run.wait_status << " " << run.err;
+  EXPECT_EQ(fakes::outcome_of(run), -SIGINT) << run.err;
   EXPECT_EQ(folder.read("theme.css"), "old");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
 }
 
-// A copy of the tool that another user can run: the build tree may lie in a folder only its
-// owner may enter, such as a clone in root's home.
-std::filesystem::path tool_for_everyone(const fakes::TempDir& dir) {
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
-  const std::filesystem::path copy = dir / "tessaril";
-  std::filesystem::copy_file(TESSARIL_EXE, copy);
-  std::filesystem::permissions(copy, std::filesystem::perms(0755));
-  return copy;
-}
-
 TEST_F(Theme, AnUnprivilegedUserFollowsThePermissionBits) {
   const fakes::TempDir bin;
-  const std::filesystem::path tool = tool_for_everyone(bin);
+  const std::filesystem::path tool = e2e::tool_for_everyone(bin);
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
   folder.write("theme.css", "old");
   ASSERT_EQ(::chown(folder.path().c_str(), fakes::kNobody, fakes::kNogroup), 0);
   ASSERT_EQ(::chown((folder / "theme.css").c_str(), fakes::kNobody, fakes::kNogroup), 0);
   std::filesystem::permissions(folder / "theme.css", std::filesystem::perms(0444));
   const fakes::ForkedRun refused = run_theme_after(folder.path(), fakes::become_nobody, tool);
-  EXPECT_TRUE(WIFEXITED(refused.wait_status) && WEXITSTATUS(refused.wait_status) == 4) << refused.wait_status;
+  EXPECT_EQ(fakes::outcome_of(refused), 4);
   EXPECT_EQ(refused.err, "tessaril: Permission denied (os error 13)\n");
   EXPECT_EQ(folder.read("theme.css"), "old");
 
@@ -161,7 +149,7 @@ TEST_F(Theme, AnUnprivilegedUserFollowsThePermissionBits) {
   ASSERT_EQ(::chown(folder.path().c_str(), 0, 0), 0);
   std::filesystem::permissions(folder / "theme.css", std::filesystem::perms(0644));
   const fakes::ForkedRun written = run_theme_after(folder.path(), fakes::become_nobody, tool);
-  EXPECT_TRUE(WIFEXITED(written.wait_status) && WEXITSTATUS(written.wait_status) == 0) << written.err;
+  EXPECT_EQ(fakes::outcome_of(written), 0) << written.err;
   EXPECT_EQ(folder.read("theme.css"), e2e::source_file("tests/e2e/expected/theme-236ce1.css"));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"theme.css"});
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -142,7 +141,7 @@ TEST_F(Tokens, StandardOutputOverTheFileSizeLimitIsAnIoError) {
     const rlimit cap = {100, 100};
     return file >= 0 && ::dup2(file, STDOUT_FILENO) >= 0 && ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
   });
-  EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 4) << run.wait_status;
+  EXPECT_EQ(fakes::outcome_of(run), 4);
   EXPECT_EQ(run.err, "tessaril: File too large (os error 27)\n");
 }
 

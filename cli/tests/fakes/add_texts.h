@@ -93,4 +93,12 @@ inline const std::string kWiringHint =
     "@custom-variant dark (&:where([data-theme=\"dark\"], [data-theme=\"dark\"] *));\n"
     "@layer theme, base, components, tessaril, utilities;\n";
 
+// Why a run that would write tessaril.lock refuses one that does not parse as JSON.
+inline const std::string kLockNotValid =
+    "tessaril.lock is not a valid lock file: expected value at line 1 column 1; mend it or remove it, then "
+    "run again";
+
+// The note of a run that waits while another add works in the project.
+inline const std::string kWaitingForTurn = "waiting for another tessaril add in this project\u2026\n";
+
 }  // namespace fakes

@@ -10,6 +10,14 @@ bool become_nobody() {
   return ::setgroups(0, nullptr) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0;
 }
 
+bool stdin_from_null() {
+  const int none = ::open("/dev/null", O_RDONLY);
+  if (none < 0) return false;
+  const bool set = ::dup2(none, STDIN_FILENO) >= 0;
+  if (none != STDIN_FILENO) ::close(none);
+  return set;
+}
+
 namespace {
 
 bool signal_on(const std::filesystem::path& folder, int signal, long events) {

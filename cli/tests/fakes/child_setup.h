@@ -6,11 +6,18 @@
 
 namespace fakes {
 
+constexpr uid_t kRoot = 0;
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
+// Another user, neither root nor nobody.
+constexpr uid_t kSomeoneElse = 12345;
 
 // Drops root: the user nobody, its group, no supplementary groups. False when refused.
 bool become_nobody();
+
+// Points standard input at /dev/null, for a run that must not read the test's own. False when
+// it cannot be set.
+bool stdin_from_null();
 
 // Has the system send the signal to this process as soon as a file appears in the folder
 // (dnotify), which is while a write has its temporary file there: the same moment every run.

@@ -64,4 +64,10 @@ ForkedRun run_forked(const std::function<int()>& body) {
   return run;
 }
 
+int outcome_of(const ForkedRun& run) {
+  if (WIFEXITED(run.wait_status)) return WEXITSTATUS(run.wait_status);
+  if (WIFSIGNALED(run.wait_status)) return -WTERMSIG(run.wait_status);
+  return -1000;
+}
+
 }  // namespace fakes

@@ -15,4 +15,7 @@ struct ForkedRun {
 // The child ends with the body's return value as its exit status.
 ForkedRun run_forked(const std::function<int()>& body);
 
+// How the run ended: its exit status, or minus the signal that ended it.
+int outcome_of(const ForkedRun& run);
+
 }  // namespace fakes
