@@ -228,7 +228,6 @@ TEST(LockPlace, ADotDotAfterAFolderNotMadeYetIsTakenAsItWillBeOnceMade) {
     fakes::MemoryFs fs("/app");
     fs.add_dir("/app/src/styles");
     Keys keys(fs, "/app");
-    EXPECT_EQ(keys.place(c.path).at, ports::Path(c.at)) << c.path;
     const Place place = keys.place(c.path);
     EXPECT_EQ(place.at, ports::Path(c.at)) << c.path;
     EXPECT_EQ(place.key, c.key) << c.path;
