@@ -19,7 +19,8 @@ namespace {
 // What the command plans in the project for the built-in components, with --path if given.
 std::vector<PlannedFile> planned_in(ports::FileSystem& fs, const Resolved& resolved,
                                     const std::optional<std::string>& path, const ports::Path& project) {
-  auto planned = planned_files(fs, add_support::builtin_index(), resolved, std::nullopt, path, project);
+  auto planned = planned_files(fs, add_support::builtin_index(), resolved, std::nullopt, path, project,
+                               config::try_resolve(fs, project));
   EXPECT_TRUE(planned.ok());
   return planned ? std::move(*planned) : std::vector<PlannedFile>{};
 }
@@ -73,19 +74,20 @@ TEST(AddEffectiveFormat, OptionElseConfigurationElseCss) {
   for (const auto& c : cases) {
     fakes::MemoryFs fs("/app/sub");
     if (c.config) fs.add_file("/app/tessaril.json", *c.config);
-    EXPECT_EQ(effective_format(fs, c.option, "/app/sub"), c.format) << c.config.value_or("(none)");
+    EXPECT_EQ(effective_format(c.option, config::try_resolve(fs, "/app/sub")), c.format)
+        << c.config.value_or("(none)");
   }
   // So does one that cannot be read.
   fakes::MemoryFs fs("/app");
   fs.add_dir("/app/tessaril.json");
-  EXPECT_EQ(effective_format(fs, std::nullopt, "/app"), cli::Format::Css);
+  EXPECT_EQ(effective_format(std::nullopt, config::try_resolve(fs, "/app")), cli::Format::Css);
 }
 
 TEST(AddPlannedFiles, BuiltInButtonWithTheDefaultConfiguration) {
   fakes::MemoryFs fs("/app");
   fs.add_file("/app/tessaril.json", kDefaultConfig);
-  auto planned =
-      planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt, "/app");
+  auto planned = planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt,
+                               "/app", config::try_resolve(fs, "/app"));
   ASSERT_TRUE(planned.ok()) << planned.error().display();
   EXPECT_EQ(
       *planned,
@@ -134,8 +136,8 @@ TEST(AddPlannedFiles, FormatPathAndComponentsFolder) {
     fakes::MemoryFs fs("/app");
     fs.add_file("/app/tessaril.json", config_with_styles(c.styles));
     if (c.tsconfig) fs.add_file("/app/tsconfig.json", c.tsconfig);
-    auto planned =
-        planned_files(fs, add_support::builtin_index(), {"button", "switch"}, c.format, c.path, "/app");
+    auto planned = planned_files(fs, add_support::builtin_index(), {"button", "switch"}, c.format, c.path,
+                                 "/app", config::try_resolve(fs, "/app"));
     ASSERT_TRUE(planned.ok()) << planned.error().display();
     EXPECT_EQ(dests(*planned), c.dests) << c.styles;
   }
@@ -144,7 +146,8 @@ TEST(AddPlannedFiles, FormatPathAndComponentsFolder) {
 TEST(AddPlannedFiles, NothingWithoutAConfiguration) {
   fakes::MemoryFs fs("/app");
   fs.add_dir("/app/tsconfig.json");  // not read either
-  auto planned = planned_files(fs, add_support::builtin_index(), {"button"}, cli::Format::Css, "p", "/app");
+  auto planned = planned_files(fs, add_support::builtin_index(), {"button"}, cli::Format::Css, "p", "/app",
+                               config::try_resolve(fs, "/app"));
   ASSERT_TRUE(planned.ok());
   EXPECT_TRUE(planned->empty());
 }
@@ -156,12 +159,14 @@ TEST(AddPlannedFiles, TheCompilerConfigurationIsReadOnlyForReactFilesOrContracts
   fakes::MemoryFs fs("/app");
   fs.add_file("/app/tessaril.json", kDefaultConfig);
   fs.add_dir("/app/tsconfig.json");
-  auto plain = planned_files(fs, index, {"plain"}, std::nullopt, std::nullopt, "/app");
+  auto plain = planned_files(fs, index, {"plain"}, std::nullopt, std::nullopt, "/app",
+                             config::try_resolve(fs, "/app"));
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(dests(*plain),
             (std::vector<std::string>{"src/styles/tessaril/plain/a.css", "src/styles/tessaril/plain/b.css"}));
 
-  auto react = planned_files(fs, index, {"plain", "react"}, std::nullopt, std::nullopt, "/app");
+  auto react = planned_files(fs, index, {"plain", "react"}, std::nullopt, std::nullopt, "/app",
+                             config::try_resolve(fs, "/app"));
   ASSERT_FALSE(react.ok());
   EXPECT_EQ(react.error(), cli::CliError::io(cli::IoError::from_errno(EISDIR)));
 }
@@ -169,8 +174,8 @@ TEST(AddPlannedFiles, TheCompilerConfigurationIsReadOnlyForReactFilesOrContracts
 TEST(AddPlannedFiles, AConfigurationThatDoesNotParseIsItsError) {
   fakes::MemoryFs fs("/app");
   fs.add_file("/app/tessaril.json", "{}");
-  auto planned =
-      planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt, "/app");
+  auto planned = planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt,
+                               "/app", config::try_resolve(fs, "/app"));
   ASSERT_FALSE(planned.ok());
   EXPECT_EQ(planned.error(), cli::CliError::config_invalid("missing field `version` at line 1 column 2"));
 }
@@ -195,7 +200,8 @@ TEST(AddPlannedFiles, NamesThatAreNoPlainFileNamesAreRefused) {
         R"({"version": "1", "components": {")" + std::string(c.component) + "\": " + c.entry + "}}");
     fakes::MemoryFs fs("/app");
     fs.add_file("/app/tessaril.json", kDefaultConfig);
-    auto planned = planned_files(fs, index, {c.component}, std::nullopt, std::nullopt, "/app");
+    auto planned = planned_files(fs, index, {c.component}, std::nullopt, std::nullopt, "/app",
+                                 config::try_resolve(fs, "/app"));
     ASSERT_FALSE(planned.ok()) << c.shown;
     EXPECT_EQ(planned.error(), cli::CliError::registry_unavailable(
                                    "refusing to copy '" + std::string(c.shown) +

@@ -21,9 +21,9 @@ std::string_view plan_status(lock::FileState state, bool force) {
 cli::Result<std::vector<PlannedFile>> files_to_copy(ports::FileSystem& fs,
                                                     const registry::RegistryIndex& index,
                                                     const Resolved& resolved, const cli::AddOptions& options,
-                                                    const ports::Path& current_dir) {
+                                                    const ports::Path& current_dir, FoundConfig config) {
   if (options.no_styles) return std::vector<PlannedFile>{};
-  return planned_files(fs, index, resolved, options.format, options.path, current_dir);
+  return planned_files(fs, index, resolved, options.format, options.path, current_dir, std::move(config));
 }
 
 // What a real run would do with each planned file. Never asks: an edited file shows "keep". The
@@ -89,7 +89,10 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   // The planned files decide which styled-file packages the run needs, so everything is read
   // before the report, and a failed dry run prints nothing. A real run that cannot plan copies
   // nothing, and reports why after the report and the installation, where copying would begin.
-  auto planned = files_to_copy(fs, *index, *resolved, options, *current_dir);
+  // One look for tessaril.json serves the plan and the format; a --no-styles run needs neither.
+  FoundConfig config = options.no_styles ? FoundConfig(std::nullopt) : config::try_resolve(fs, *current_dir);
+  const cli::Format format = effective_format(options.format, config);
+  auto planned = files_to_copy(fs, *index, *resolved, options, *current_dir, std::move(config));
   if (!planned && options.dry_run) return cli::fail(std::move(planned).error());
   std::vector<PlannedFile> copied;
   std::optional<cli::CliError> unplanned;
@@ -133,7 +136,6 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   }
   if (options.no_styles) return {};
 
-  const cli::Format format = effective_format(fs, options.format, *current_dir);
   if (unplanned) return cli::fail(std::move(*unplanned));
   const CopyOptions copy{options.force, interactive};
   if (auto copied_all = copy_styled_surface(fs, *registry, prompt, interrupts, copied, *resolved, keys,

@@ -66,10 +66,8 @@ cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::
 
 }  // namespace
 
-cli::Format effective_format(ports::FileSystem& fs, const std::optional<cli::Format>& format,
-                             const ports::Path& current_dir) {
+cli::Format effective_format(const std::optional<cli::Format>& format, const FoundConfig& config) {
   if (format) return *format;
-  auto config = config::try_resolve(fs, current_dir);
   if (config && *config) return (*config)->styles.format;
   return cli::Format::Css;
 }
@@ -79,9 +77,8 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const Resolved& resolved,
                                                     const std::optional<cli::Format>& format,
                                                     const std::optional<std::string>& path,
-                                                    const ports::Path& current_dir) {
+                                                    const ports::Path& current_dir, FoundConfig config) {
   if (auto checked = check_names(index, resolved); !checked) return cli::fail(std::move(checked).error());
-  auto config = config::try_resolve(fs, current_dir);
   if (!config) return cli::fail(std::move(config).error());
   std::vector<PlannedFile> planned;
   if (!*config || !(*config)->styles.enabled) return planned;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/config.h"
 #include "cli/error.h"
 #include "cli/lock.h"
 #include "cli/ports/fs.h"
@@ -88,20 +89,24 @@ cli::Result<void> ensure_packages(ports::FileSystem& fs, ports::ProcessRunner& r
 
 // --- Copied files ---
 
+// The nearest tessaril.json as config::try_resolve finds it from the current folder: a run looks
+// for it once, and both the plan and the format follow it.
+using FoundConfig = cli::Result<std::optional<config::Config>>;
+
 // --format, else styles.format of tessaril.json, else css. Never fails: a configuration that
 // cannot be read counts as absent here, and the copy step reports it.
-cli::Format effective_format(ports::FileSystem& fs, const std::optional<cli::Format>& format,
-                             const ports::Path& current_dir);
+cli::Format effective_format(const std::optional<cli::Format>& format, const FoundConfig& config);
 
 // All stylesheets first, then each component's React files and contract, which goes to
 // "<component>.<contract>" so that components' contracts stay apart. Nothing without a
-// tessaril.json or with styles disabled. Names that are not plain file names are refused.
+// tessaril.json or with styles disabled; one that cannot be read is its error. Names that are
+// not plain file names are refused.
 cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
                                                     const registry::RegistryIndex& index,
                                                     const Resolved& resolved,
                                                     const std::optional<cli::Format>& format,
                                                     const std::optional<std::string>& path,
-                                                    const ports::Path& current_dir);
+                                                    const ports::Path& current_dir, FoundConfig config);
 
 struct CopyOptions {
   bool force = false;
