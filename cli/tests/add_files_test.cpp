@@ -89,14 +89,12 @@ TEST(AddPlannedFiles, BuiltInButtonWithTheDefaultConfiguration) {
   auto planned = planned_files(fs, add_support::builtin_index(), {"button"}, std::nullopt, std::nullopt,
                                "/app", config::try_resolve(fs, "/app"));
   ASSERT_TRUE(planned.ok()) << planned.error().display();
-  EXPECT_EQ(
-      *planned,
-      (std::vector<PlannedFile>{
-          {"button", "styles.css", "src/styles/tessaril/button", "src/styles/tessaril/button/styles.css"},
-          {"button", "button.recipe.ts", "components", "components/button.recipe.ts"},
-          {"button", "button.tsx", "components", "components/button.tsx"},
-          {"button", "contract.json", "components", "components/button.contract.json"},
-      }));
+  EXPECT_EQ(*planned, (std::vector<PlannedFile>{
+                          {"button", "styles.css", "src/styles/tessaril/button/styles.css"},
+                          {"button", "button.recipe.ts", "components/button.recipe.ts"},
+                          {"button", "button.tsx", "components/button.tsx"},
+                          {"button", "contract.json", "components/button.contract.json"},
+                      }));
 }
 
 TEST(AddPlannedFiles, FormatPathAndComponentsFolder) {

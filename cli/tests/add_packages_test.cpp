@@ -19,8 +19,8 @@ constexpr std::string_view kIndex = R"({"version": "1", "components": {
 
 TEST(AddPackages, DependsOnPackagesAndThoseOfTheComponentsWithPlannedFiles) {
   const registry::RegistryIndex index = add_support::index_of(kIndex);
-  const PlannedFile a_file{"a", "a.css", "s/a", "s/a/a.css"};
-  const PlannedFile b_file{"b", "b.tsx", "components", "components/b.tsx"};
+  const PlannedFile a_file{"a", "a.css", "s/a/a.css"};
+  const PlannedFile b_file{"b", "b.tsx", "components/b.tsx"};
   const struct {
     Resolved resolved;
     std::vector<PlannedFile> planned;

@@ -88,7 +88,7 @@ cli::Result<std::vector<PlannedFile>> planned_files(ports::FileSystem& fs,
   const cli::Format planning = format.value_or((*config)->styles.format);
   auto plan = [&](const std::string& component, const std::string& file, const ports::Path& dir,
                   const std::string& dest_name) {
-    planned.push_back({component, file, dir, dir / dest_name});
+    planned.push_back({component, file, dir / dest_name});
   };
 
   for (const std::string& name : resolved) {

@@ -70,7 +70,6 @@ std::string render_refresh_plan(const Plan& plan);
 struct PlannedFile {
   std::string component;
   std::string file;  // the name in the registry
-  ports::Path dir;   // created before writing
   ports::Path dest;
   friend bool operator==(const PlannedFile&, const PlannedFile&) = default;
 };
