@@ -374,9 +374,9 @@ TEST_F(AddCopy, AnEditReachedThroughAFolderNotMadeYetIsTheUsersStill) {
               c.interactive ? std::vector<std::string>{question} : std::vector<std::string>{});
     EXPECT_EQ(fs.file("/app/src/styles/tessaril/button/styles.css"),
               c.overwritten ? registry_file("button", "styles.css") : edited);
-    // The file keeps its one entry, and the folder that the path leaves at once is not made.
+    // The file keeps its one entry; the folder the path names is made only for a copy.
     EXPECT_EQ(fs.file("/app/tessaril.lock"), copied_lock);
-    EXPECT_FALSE(fs.is_dir("/app/src/nothere"));
+    EXPECT_EQ(fs.is_dir("/app/src/nothere"), c.overwritten);
   }
 }
 

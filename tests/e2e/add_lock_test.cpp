@@ -543,7 +543,7 @@ TEST_F(AddLockKeys, AnEditBehindAFolderNotMadeYetIsTheUsersStill) {
     std::vector<std::string> path;  // --path, if any
     std::string config;             // tessaril.json
     std::string shown;              // the stylesheet's path as shown
-    std::string missing;            // the folder that is not made
+    std::string missing;            // the folder not made unless a file is copied
     std::string plan;               // of the dry run
   } cases[] = {
       {{"--path", "src/nothere/../styles/tessaril"},
@@ -600,8 +600,22 @@ TEST_F(AddLockKeys, AnEditBehindAFolderNotMadeYetIsTheUsersStill) {
     EXPECT_EQ(count(overwritten.terminal, question), 1u) << overwritten.terminal;
     EXPECT_EQ(folder.read(stylesheet), built_in_file("button", "styles.css"));
     EXPECT_EQ(folder.read("tessaril.lock"), recorded);
-    EXPECT_FALSE(fs::exists(folder / c.missing));
+    // Made as the path names it, as a copy always made it.
+    EXPECT_TRUE(fs::is_directory(folder / c.missing));
+    fs::remove(folder / c.missing);
   }
+}
+
+// init keeps a styles folder as given, and takes the tokens file's path from it: a ".." after a
+// folder not made yet must reach the same place in both once add has copied the styles.
+TEST_F(AddLockKeys, ATokensPathThroughAFolderMadeByAddStillLeadsToTheStyles) {
+  folder.write("package.json", "{}\n");
+  fs::remove(folder / "tessaril.json");
+  ASSERT_EQ(run({.args = {"init", "--yes", "--path", "nothere/../st"}}).status, 0);
+  ASSERT_EQ(run(add({"button"}, folder.path())).status, 0);
+  const e2e::Outcome tokens = run({.args = {"tokens"}});
+  EXPECT_EQ(tokens.status, 0) << tokens.err;
+  EXPECT_EQ(folder.read("st/tokens.css"), e2e::source_file("tests/e2e/expected/tokens.css"));
 }
 
 TEST_F(AddLockKeys, AKeyHoldingANulIsWrittenBackAsItStands) {

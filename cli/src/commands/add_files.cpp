@@ -55,9 +55,11 @@ cli::Result<std::optional<std::string>> copy_file(ports::FileSystem& fs, ports::
     }
   }
 
-  // Made where the file lands, so a folder that a ".." leaves at once is not made at all.
+  // The folders are made as the path names them, a folder that a ".." leaves at once included:
+  // other paths of the project (the tokens file's in tessaril.json) may lead through it. Once made,
+  // the path as given reaches the very place the file was classified at.
   const ports::Path& at = keys.place(file.dest).at;
-  if (auto made = fs.create_dir_all(at.parent_path()); !made)
+  if (auto made = fs.create_dir_all(file.dest.parent_path()); !made)
     return cli::fail(cli::CliError::io(std::move(made).error()));
   if (auto written = fs.write(at, *bytes); !written)
     return cli::fail(cli::CliError::io(std::move(written).error()));
