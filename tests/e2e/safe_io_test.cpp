@@ -8,11 +8,14 @@
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -607,6 +610,119 @@ TEST_F(Streams, ANamedFileReachedThroughItsOpenDescriptorKeepsItsIdentity) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(folder.read("out.css"), theme);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"expected.css", "out.css"}));
+}
+
+// The run's own descriptor, named /dev/stdout, /dev/fd/N or /proc/self/fd/N, takes the bytes as
+// the shell's `>&N` gives them: through the descriptor itself, which may be a socket no name opens
+// again (Node hands its children sockets), and at the end of a file opened to append.
+TEST_F(Streams, TheRunsOwnDescriptorIsWrittenThroughItself) {
+  const std::string theme = theme_of("#0a7755");
+  const std::string longer(3 * theme.size(), 'x');
+  // The open file the run gets, and how its content is read back once the run has ended.
+  struct Opened {
+    ports::UniqueFd given;
+    std::function<std::string()> written;
+  };
+  const auto socket_pair = [] {
+    int ends[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    auto kept = std::make_shared<ports::UniqueFd>(ends[0]);
+    return Opened{ports::UniqueFd(ends[1]), [kept] {
+                    std::string got;
+                    std::array<char, 4096> chunk;
+                    ssize_t n;
+                    while ((n = ::recv(kept->get(), chunk.data(), chunk.size(), MSG_DONTWAIT)) > 0)
+                      got.append(chunk.data(), static_cast<std::size_t>(n));
+                    return got;
+                  }};
+  };
+  const auto file_holding = [&](const std::string& content, int flags) {
+    folder.write("log", content);
+    return Opened{ports::UniqueFd(::open((folder / "log").c_str(), flags | O_CLOEXEC)),
+                  [this] { return folder.read("log"); }};
+  };
+  const struct {
+    const char* name;
+    std::function<Opened()> open;
+    int fd;
+    const char* out;
+    std::string expected;
+  } cases[] = {
+      {"a socket as standard output", socket_pair, 1, "/dev/stdout", theme},
+      {"a socket as descriptor 1", socket_pair, 1, "/dev/fd/1", theme},
+      {"a socket as the process's own descriptor 1", socket_pair, 1, "/proc/self/fd/1", theme},
+      {"a socket as descriptor 3", socket_pair, 3, "/dev/fd/3", theme},
+      {"a log opened to append as descriptor 3", [&] { return file_holding("old\n", O_WRONLY | O_APPEND); },
+       3, "/dev/fd/3", "old\n" + theme},
+      {"a log opened to append as the process's own descriptor 3",
+       [&] { return file_holding("old\n", O_WRONLY | O_APPEND); }, 3, "/proc/self/fd/3", "old\n" + theme},
+      {"a longer file opened to read and write as descriptor 3", [&] { return file_holding(longer, O_RDWR); },
+       3, "/dev/fd/3", theme},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Opened opened = c.open();
+    ASSERT_TRUE(opened.given.valid());
+    const fakes::ForkedRun run =
+        e2e::run_prepared(folder.path(), {"theme", "--brand", "#0a7755", "--out", c.out},
+                          [&] { return hand_over(opened.given.get(), c.fd); });
+    EXPECT_EQ(outcome_of(run), 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(opened.written(), c.expected);
+    fs::remove(folder / "log");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"expected.css"});
+  }
+}
+
+// A descriptor open only for reading is no place to write: the run fails and writes nothing,
+// neither into that file nor anywhere else.
+TEST_F(Streams, ADescriptorOpenOnlyForReadingIsRefused) {
+  folder.write("kept.css", "old\n");
+  const struct {
+    int fd;
+    const char* out;
+  } cases[] = {{3, "/dev/fd/3"}, {3, "/proc/self/fd/3"}, {1, "/dev/stdout"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    const ports::UniqueFd reading(::open((folder / "kept.css").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(reading.valid());
+    const fakes::ForkedRun run =
+        e2e::run_prepared(folder.path(), {"theme", "--brand", "#0a7755", "--out", c.out},
+                          [&] { return hand_over(reading.get(), c.fd); });
+    EXPECT_EQ(outcome_of(run), 4);
+    EXPECT_EQ(run.err, "tessaril: " + std::string(c.out) + " is not open for writing\n");
+    EXPECT_EQ(folder.read("kept.css"), "old\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.css"});
+  }
+}
+
+// A named file written in place through its open descriptor keeps its old content when there is
+// no room for the new: the room is made before anything is cut.
+TEST_F(Streams, AnOpenFileWithoutRoomForTheNewBytesKeepsItsOldOnes) {
+  const std::string old = "old content\n";
+  // Below the file size limit, then at a limit the old file fits but the theme does not.
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+    SCOPED_TRACE(limit);
+    folder.write("named.css", old);
+    const ports::UniqueFd open_file(::open((folder / "named.css").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(open_file.valid());
+    const fakes::ForkedRun run =
+        e2e::run_prepared(folder.path(), {"theme", "--brand", "#0a7755", "--out", "/dev/fd/3"}, [&] {
+          const struct rlimit small { limit, limit };
+          return ::setrlimit(RLIMIT_FSIZE, &small) == 0 && hand_over(open_file.get(), 3);
+        });
+    EXPECT_EQ(outcome_of(run), 4);
+    EXPECT_EQ(run.err, "tessaril: File too large (os error 27)\n");
+    EXPECT_EQ(folder.read("named.css"), old);
+  }
+  // A full disk: a small file system of the run's own, in a mount namespace of its own, filled up.
+  folder.write("disk/.keep", "");
+  const fakes::Finished full = shell(
+      R"(unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs -o size=64k none disk &&
+         printf "old content\n" > disk/named.css && (cat /dev/zero > disk/fill) 2>/dev/null;
+         "$T" tokens --out /dev/fd/3 3<>disk/named.css 2>&1; echo "status $?"; cat disk/named.css')");
+  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(full.output, "tessaril: No space left on device (os error 28)\nstatus 4\n" + old);
 }
 
 // In a container's merged view a lower file is copied up when opened for writing, and takes

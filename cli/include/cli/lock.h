@@ -45,12 +45,15 @@ struct Place {
 // file really is: its folder's real path, then its name, so that "..", other spellings of the
 // project folder and links to it all give one key. Inside the project's real folder the key is
 // relative to it. Outside, a path given relative keeps a relative key, with ".." where it
-// leaves the project ("../shared/x.css"): a repository moved or cloned elsewhere still finds
-// its entries, and a committed lock holds no folder of this machine. A path given absolute
-// keeps an absolute key there. A folder not made yet counts from its nearest existing parent, so
-// a file's key is the same before and after it is copied. A path that names no file, or a
-// project that cannot be resolved, is keyed by its text without "." segments and repeated or
-// trailing separators. Each folder is resolved once per run.
+// leaves the project ("../shared/x.css"): a repository moved or cloned elsewhere together with
+// what lies beside it still finds its entries, and a committed lock holds no folder of this
+// machine. Where the way out passes through a link whose target is absolute, that target stays
+// put while the key moves with the project: after a move the key names another place, and the
+// copy is no longer known, so it counts as edited unless it holds the registry's bytes. A path
+// given absolute keeps an absolute key there. A folder not made yet counts from its nearest
+// existing parent, so a file's key is the same before and after it is copied. A path that names
+// no file, or a project that cannot be resolved, is keyed by its text without "." segments and
+// repeated or trailing separators. Each folder is resolved once per run.
 class Keys {
  public:
   Keys(ports::FileSystem& fs, ports::Path project) : fs_(fs), project_(std::move(project)) {}

@@ -1,5 +1,6 @@
 #include "cli/ports/fd.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,11 +19,15 @@ cli::IoResult<void> UniqueFd::close() {
   return {};
 }
 
-cli::IoResult<void> write_all(int fd, std::string_view bytes) {
+cli::IoResult<void> write_all(int fd, std::string_view bytes, Blocked blocked) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && blocked == Blocked::Wait) {
+        pollfd writable{fd, POLLOUT, 0};
+        if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return cli::fail(cli::last_os_error());
     }
     if (n == 0) return cli::fail(cli::IoError::other("failed to write whole buffer"));

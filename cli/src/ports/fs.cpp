@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -55,6 +57,7 @@ struct Destination {
   std::string name;
   std::optional<struct stat> found;  // none: nothing there
   bool kernel_link = false;          // the name is a link only the kernel can follow
+  int own_descriptor = -1;           // the kernel's link names this process's own descriptor
   // The text of a link whose target can only be a folder ("real/", ".."), from `folder`.
   std::optional<std::string> folder_target;
 };
@@ -80,6 +83,24 @@ bool on_procfs(int folder) {
   return ::fstatfs(folder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
+// The descriptor that `name` stands for in `folder`, when the folder is this process's own table
+// of open files (/proc/self/fd, which /dev/fd leads to); -1 for any other, another process's
+// included, or a procfs of another namespace.
+int own_descriptor_named(int folder, const std::string& name) {
+  if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  int fd = -1;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
+  if (error != std::errc() || end != name.data() + name.size()) return -1;
+  struct stat held;
+  if (::fstat(folder, &held) != 0) return -1;
+  for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+    struct stat st;
+    if (::stat(own, &st) == 0 && same_file(st, held)) return fd;
+  }
+  return -1;
+}
+
 // A name that can only be a folder.
 bool names_a_folder(const std::string& name) { return name.empty() || name == "." || name == ".."; }
 
@@ -99,7 +120,7 @@ IoError link_to_a_folder_name(int folder, const std::string& target) {
 IoResult<Destination> find_destination(const Path& path) {
   auto folder = open_folder(AT_FDCWD, path.parent_path());
   if (!folder) return fail(std::move(folder).error());
-  Destination d{path, std::move(*folder), path.filename().native(), std::nullopt, false, std::nullopt};
+  Destination d{path, std::move(*folder), path.filename().native(), std::nullopt, false, -1, std::nullopt};
   for (int depth = 0;; ++depth) {
     struct stat st;
     if (::fstatat(d.folder.get(), d.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -119,6 +140,7 @@ IoResult<Destination> find_destination(const Path& path) {
       if (::fstatat(d.folder.get(), d.name.c_str(), &st, 0) != 0) return fail(last_os_error());
       d.found = st;
       d.kernel_link = true;
+      d.own_descriptor = own_descriptor_named(d.folder.get(), d.name);
       return d;
     }
     auto target = reading::link_text(d.folder.get(), d.name);
@@ -407,6 +429,63 @@ bool is_open_for_writing(int fd) {
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
+IoError not_open_for_writing(const Path& path) {
+  return IoError::other(cli::path_text(path) + " is not open for writing");
+}
+
+// The bytes over the regular file open at `fd`, from its start, the rest cut off: the file is
+// written where it is open, like any file the system writes in place. The room is made first, so
+// that a full disk or the file size limit fails before anything of the old content is lost.
+IoResult<void> overwrite_open_file(int fd, std::string_view bytes) {
+  struct stat before;
+  if (::fstat(fd, &before) != 0) return fail(last_os_error());
+  const auto length = static_cast<off_t>(bytes.size());
+  // Within the file's old length the kernel checks the size limit only as it writes.
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      bytes.size() > limit.rlim_cur)
+    return fail(IoError::from_errno(EFBIG));
+  if (length > 0 && ::fallocate(fd, 0, 0, length) != 0) {
+    const int error = errno;
+    // A file system that cannot reserve room is written as any other.
+    if (error != EOPNOTSUPP) {
+      // Some file systems keep what they reserved before running out.
+      struct stat now;
+      if (::fstat(fd, &now) == 0 && now.st_size != before.st_size) (void)::ftruncate(fd, before.st_size);
+      return fail(IoError::from_errno(error));
+    }
+  }
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + offset, bytes.size() - offset, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(last_os_error());
+    }
+    if (n == 0) return fail(IoError::other("failed to write whole buffer"));
+    offset += static_cast<std::size_t>(n);
+  }
+  if (::ftruncate(fd, length) != 0) return fail(last_os_error());
+  return {};
+}
+
+// The process's own descriptor, named /dev/stdout, /dev/fd/N or /proc/self/fd/N, is written
+// through itself, as the shell's `>&N` writes it: it may be a socket, which no name opens again,
+// or a file opened to append, which a new opening would not append to. `stream` is the standard
+// stream open on the same file, or -1.
+IoResult<void> write_own_descriptor(const Destination& d, std::string_view bytes, int stream,
+                                    const reading::Between& between) {
+  const int fd = d.own_descriptor;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return fail(last_os_error());
+  if ((flags & O_ACCMODE) == O_RDONLY) return fail(not_open_for_writing(d.shown));
+  if (!S_ISREG(d.found->st_mode) || (flags & O_APPEND)) return write_all(fd, bytes, Blocked::Wait);
+  // The shell's own output file: at the stream's place, as anything else the shell sends there.
+  if (stream >= 0 && is_open_for_writing(stream)) return write_all(stream, bytes);
+  reading::at(between, Step::InPlace);
+  return overwrite_open_file(fd, bytes);
+}
+
 // One folder; one that already exists counts as made.
 IoResult<void> make_dir(const Path& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return {};
@@ -545,6 +624,7 @@ IoResult<void> OsFs::write(const Path& path, std::string_view bytes) {
   reading::at(between_, Step::Checked);
   if (!d.found) return create(d, bytes, between_);
   if (S_ISDIR(d.found->st_mode)) return fail(IoError::from_errno(EISDIR));
+  if (d.own_descriptor >= 0) return write_own_descriptor(d, bytes, standard_stream_on(*d.found), between_);
   auto opened = open_checked(d);
   if (!opened) return fail(std::move(opened).error());
   UniqueFd existing = std::move(*opened);

@@ -31,7 +31,14 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// What a write does on a descriptor that would block (a pipe or socket that is full and set not to
+// wait).
+enum class Blocked {
+  Fail,  // with the system's EAGAIN
+  Wait,  // until it takes bytes again
+};
+
 // Writes every byte, retrying short and interrupted writes; any other failure is returned.
-cli::IoResult<void> write_all(int fd, std::string_view bytes);
+cli::IoResult<void> write_all(int fd, std::string_view bytes, Blocked blocked = Blocked::Fail);
 
 }  // namespace ports

@@ -108,9 +108,13 @@ enum class Step {
 // nothing is replaced and the write fails naming the path; a new file is never made through a link
 // that appears meanwhile. In a sticky folder that others may write, a link is followed only when it
 // belongs to this user or to the folder's owner, as the kernel's protected_symlinks rule has it.
-// The kernel's own links to open files (/dev/stdout, /dev/fd/N, /proc/<pid>/fd/N) are followed by
-// the kernel alone, and the open file is written where it is, never replaced: its name may be
-// gone, hidden or another file's by now.
+// The kernel's own links to open files are never replaced, since the open file's name may be gone,
+// hidden or another file's by now. This process's own descriptor (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N) is written through itself, as the shell's `>&N` writes it: a socket, pipe,
+// terminal or device and a file opened to append take the bytes as they come, any other file is
+// written over from its start and cut to their length once room for them is made, and one open
+// only for reading is refused. Another process's descriptor (/proc/<pid>/fd/N) is opened by the
+// kernel and written in place.
 //
 // Its first write readies the process for that: SIGXFSZ is ignored, so a write over the file
 // size limit fails like any other, and every signal that would end the process removes a pending
