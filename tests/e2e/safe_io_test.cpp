@@ -3,6 +3,7 @@
 // text that would act on the terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/ports/fd.h"
@@ -672,6 +674,35 @@ TEST_F(Streams, TheRunsOwnDescriptorIsWrittenThroughItself) {
     fs::remove(folder / "log");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"expected.css"});
   }
+}
+
+// A pipe set not to wait, as some parents hand it over, that fills up: the run waits for its
+// reader, as the same pipe opened again by name would.
+TEST_F(Streams, AFullPipeSetNotToWaitIsWaitedFor) {
+  const std::string tokens = e2e::source_file("tests/e2e/expected/tokens.css");
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  ports::UniqueFd reading(ends[0]), writing(ends[1]);
+  ASSERT_GT(::fcntl(writing.get(), F_SETPIPE_SZ, 4096), 0);
+  ASSERT_LT(4096 * 4, tokens.size());
+  std::string got;
+  std::thread reader([&] {
+    pollfd readable{reading.get(), POLLIN, 0};
+    std::array<char, 1024> chunk;
+    while (::poll(&readable, 1, 10000) > 0) {
+      // Slower than the writer, so that the pipe is found full.
+      ::usleep(200);
+      const ssize_t n = ::read(reading.get(), chunk.data(), chunk.size());
+      if (n == 0 || (n < 0 && errno != EAGAIN)) break;
+      if (n > 0) got.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+  });
+  const fakes::ForkedRun run = e2e::run_prepared(folder.path(), {"tokens", "--out", "/dev/fd/3"},
+                                                 [&] { return hand_over(writing.get(), 3); });
+  writing.reset();
+  reader.join();
+  EXPECT_EQ(outcome_of(run), 0) << run.err;
+  EXPECT_EQ(got, tokens);
 }
 
 // A descriptor open only for reading is no place to write: the run fails and writes nothing,
