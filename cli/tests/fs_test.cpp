@@ -409,6 +409,8 @@ TEST(OsFs, TellsWhoOwnsTheFileRead) {
   };
   for (const auto& c : cases) {
     dir.write(c.name, "{}");
+    // Every file may be read by both runners, whatever the umask: only its owner differs.
+    ASSERT_EQ(::chmod((dir / c.name).c_str(), 0644), 0);
     ASSERT_EQ(::chown((dir / c.name).c_str(), c.owner, c.owner), 0);
   }
   const auto owners = [&] {
