@@ -588,15 +588,19 @@ TEST_F(Streams, TheNameOfAnOpenFileIsWrittenIntoThatFile) {
     SCOPED_TRACE(c.name);
     const ports::UniqueFd open_file(c.open());
     ASSERT_TRUE(open_file.valid());
-    const fakes::ForkedRun run = e2e::run_prepared(scratch, {"theme", "--brand", "#0a7755", "--out", c.out},
-                                                   [&] { return hand_over(open_file.get(), c.fd); });
+    // The run's root folder is read-only, in a mount namespace of its own: a file made after the
+    // link's text, such as "/memfd:tessaril-out (deleted)", fails the run instead.
+    const fakes::ForkedRun run =
+        e2e::run_prepared(scratch, {"theme", "--brand", "#0a7755", "--out", c.out}, [&] {
+          return hand_over(open_file.get(), c.fd) && ::unshare(CLONE_NEWNS) == 0 &&
+                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount("none", "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        });
     EXPECT_EQ(outcome_of(run), 0) << run.err;
     std::string written(theme.size() + 1, '\0');
     written.resize(static_cast<std::size_t>(::pread(open_file.get(), written.data(), written.size(), 0)));
     EXPECT_EQ(written, theme);
     EXPECT_EQ(folder.names("scratch"), std::vector<std::string>{});
-    for (const auto& entry : fs::directory_iterator("/"))
-      EXPECT_EQ(entry.path().filename().string().find("(deleted)"), std::string::npos) << entry.path();
   }
 }
 
