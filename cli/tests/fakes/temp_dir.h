@@ -14,6 +14,10 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  // Where every one is made: in $TMPDIR, else /tmp, named after the prefix.
+  static std::filesystem::path base();
+  static constexpr std::string_view kPrefix = "tessaril-test-";
+
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& relative) const { return path_ / relative; }
 
