@@ -30,7 +30,9 @@ bool make_open_folder(const fs::path& folder) {
 // everyone then covers the first closed folder on the way, and each test folder is bound at its
 // own path: the way to them is open, and they keep their own owners and modes.
 bool open_the_way_to_the_test_folders() {
-  const fs::path base = fs::absolute(TempDir::base()).lexically_normal();
+  std::error_code error;
+  const fs::path base = fs::canonical(TempDir::base(), error);
+  if (error) return false;
   fs::path closed, at;
   for (const fs::path& name : base) {
     at /= name;
@@ -43,7 +45,6 @@ bool open_the_way_to_the_test_folders() {
   }
   if (closed.empty()) return true;
   std::vector<std::string> names;
-  std::error_code error;
   for (const auto& entry : fs::directory_iterator(base, error)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with(TempDir::kPrefix)) names.push_back(name);

@@ -18,7 +18,9 @@ std::filesystem::path TempDir::base() {
 TempDir::TempDir() {
   std::string pattern = (base() / kPrefix).string() + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-  path_ = pattern;
+  // The path the tool finds it by (its working folder, a real path): a TMPDIR may lead through
+  // a link.
+  path_ = std::filesystem::canonical(pattern);
 }
 
 TempDir::~TempDir() {

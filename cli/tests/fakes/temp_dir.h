@@ -14,7 +14,8 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  // Where every one is made: in $TMPDIR, else /tmp, named after the prefix.
+  // The folder every one is made in, $TMPDIR or else /tmp; each is named the prefix and six
+  // random characters.
   static std::filesystem::path base();
   static constexpr std::string_view kPrefix = "tessaril-test-";
 
