@@ -367,7 +367,11 @@ TEST(OsFs, ReadsOnlyRegularFilesWithoutWaiting) {
   const ports::UniqueFd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  const std::string socket_path = (dir / "socket").string();
+  // Bound through the folder's descriptor: a socket's path must fit in sun_path, which a long
+  // TMPDIR outgrows.
+  const ports::UniqueFd folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.valid());
+  const std::string socket_path = "/proc/self/fd/" + std::to_string(folder.get()) + "/socket";
   ASSERT_LT(socket_path.size(), sizeof address.sun_path);
   socket_path.copy(address.sun_path, socket_path.size());
   ASSERT_EQ(::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
@@ -409,6 +413,8 @@ TEST(OsFs, TellsWhoOwnsTheFileRead) {
   };
   for (const auto& c : cases) {
     dir.write(c.name, "{}");
+    // Every file may be read by both runners, whatever the umask: only its owner differs.
+    ASSERT_EQ(::chmod((dir / c.name).c_str(), 0644), 0);
     ASSERT_EQ(::chown((dir / c.name).c_str(), c.owner, c.owner), 0);
   }
   const auto owners = [&] {

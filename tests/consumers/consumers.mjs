@@ -17,7 +17,6 @@
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -501,14 +500,18 @@ function serve(root, pages = {}) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// Starts headless Chromium on a profile of its own, which goes when the browser exits.
+// Starts headless Chromium on a profile of its own in the work folder, which goes when the
+// browser exits. The profile is also its working folder and, named ".", its TMPDIR: the socket
+// folders it makes there (org.chromium.Chromium.*, left behind by a killed browser) go with the
+// profile, and their paths fit in a socket address whatever the length of the user's TMPDIR.
 function startChromium(args, stdio) {
   const binary = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((f) => fs.existsSync(f));
   if (!binary) fatal("chromium is missing: run scripts/setup.sh");
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tessaril-chromium-"));
+  const profile = fs.mkdtempSync(path.join(work, "chromium-"));
   const child = spawn(binary, ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                               `--user-data-dir=${profile}`, ...args], { stdio });
+                               `--user-data-dir=${profile}`, ...args],
+                      { stdio, cwd: profile, env: { ...process.env, TMPDIR: "." } });
   const timer = setTimeout(() => child.kill("SIGKILL"), 60_000);
   const exited = new Promise((resolve) => {
     child.on("close", (status) => {

@@ -213,6 +213,17 @@ class SharedFolders : public testing::Test {
     return e2e::run_prepared(
         folder, std::move(args), [&] { return !as_nobody || fakes::become_nobody(); }, tool);
   }
+  // A file that both runners may read, in folders they may enter: whatever the umask, the case
+  // alone decides who may not.
+  void write_for_everyone(const fs::path& relative, std::string_view bytes) const {
+    fs::path folder = shared.path();
+    for (const fs::path& name : relative.parent_path()) {
+      folder /= name;
+      if (fs::create_directory(folder)) fs::permissions(folder, fs::perms(0755));
+    }
+    shared.write(relative, bytes);
+    fs::permissions(shared / relative, fs::perms(0644));
+  }
 
   fakes::TempDir shared;
   fs::path tool;
@@ -249,11 +260,11 @@ TEST_F(SharedFolders, AConfigurationAboveTheProjectCountsOnlyFromTheUserOrRoot) 
     ASSERT_NO_FATAL_FAILURE(make_project(c.as_nobody));
     ASSERT_EQ(::chown(victim.c_str(), runner(c.as_nobody), runner(c.as_nobody)), 0);
     if (c.shared_owner) {
-      shared.write("tessaril.json", config_writing_to(victim));
+      write_for_everyone("tessaril.json", config_writing_to(victim));
       ASSERT_EQ(::chown((shared / "tessaril.json").c_str(), *c.shared_owner, *c.shared_owner), 0);
     }
     if (c.project_owner) {
-      shared.write("project/tessaril.json", config_writing_to("out.css"));
+      write_for_everyone("project/tessaril.json", config_writing_to("out.css"));
       ASSERT_EQ(::chown((shared / "project/tessaril.json").c_str(), *c.project_owner, *c.project_owner), 0);
     }
 
@@ -359,9 +370,8 @@ TEST_F(SharedFolders, AnotherUsersTessarilJsonAboveIsPassedOverWhateverItIs) {
 }
 
 TEST_F(SharedFolders, ANulByteInAConfiguredPathIsRefusedBeforeAnythingIsWritten) {
-  fs::create_directories(shared / "registry/components/chip");
-  shared.write("registry/registry.json", kChipIndex);
-  shared.write("registry/components/chip/chip.css", kChip);
+  write_for_everyone("registry/registry.json", kChipIndex);
+  write_for_everyone("registry/components/chip/chip.css", kChip);
   const struct {
     const char* name;
     std::string config;
@@ -381,8 +391,8 @@ TEST_F(SharedFolders, ANulByteInAConfiguredPathIsRefusedBeforeAnythingIsWritten)
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (as_nobody ? ", run by nobody" : ", run by root"));
       ASSERT_NO_FATAL_FAILURE(make_project(as_nobody));
-      shared.write("project/package.json", "{}");
-      shared.write("project/tessaril.json", c.config);
+      write_for_everyone("project/package.json", "{}");
+      write_for_everyone("project/tessaril.json", c.config);
 
       const fakes::ForkedRun run = run_as(as_nobody, shared / "project", c.args);
       EXPECT_EQ(outcome_of(run), 5);
@@ -583,15 +593,19 @@ TEST_F(Streams, TheNameOfAnOpenFileIsWrittenIntoThatFile) {
     SCOPED_TRACE(c.name);
     const ports::UniqueFd open_file(c.open());
     ASSERT_TRUE(open_file.valid());
-    const fakes::ForkedRun run = e2e::run_prepared(scratch, {"theme", "--brand", "#0a7755", "--out", c.out},
-                                                   [&] { return hand_over(open_file.get(), c.fd); });
+    // The run's root folder is read-only, in a mount namespace of its own: a file made after the
+    // link's text, such as "/memfd:tessaril-out (deleted)", fails the run instead.
+    const fakes::ForkedRun run =
+        e2e::run_prepared(scratch, {"theme", "--brand", "#0a7755", "--out", c.out}, [&] {
+          return hand_over(open_file.get(), c.fd) && ::unshare(CLONE_NEWNS) == 0 &&
+                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount("none", "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        });
     EXPECT_EQ(outcome_of(run), 0) << run.err;
     std::string written(theme.size() + 1, '\0');
     written.resize(static_cast<std::size_t>(::pread(open_file.get(), written.data(), written.size(), 0)));
     EXPECT_EQ(written, theme);
     EXPECT_EQ(folder.names("scratch"), std::vector<std::string>{});
-    for (const auto& entry : fs::directory_iterator("/"))
-      EXPECT_EQ(entry.path().filename().string().find("(deleted)"), std::string::npos) << entry.path();
   }
 }
 

@@ -12,7 +12,9 @@ constexpr gid_t kNogroup = 65534;
 // Another user, neither root nor nobody.
 constexpr uid_t kSomeoneElse = 12345;
 
-// Drops root: the user nobody, its group, no supplementary groups. False when refused.
+// Drops root: the user nobody, its group, no supplementary groups. When the folders of the test
+// lie in a TMPDIR closed to others, the process first gets a mount namespace in which the way to
+// them is open. False when refused.
 bool become_nobody();
 
 // Points standard input at /dev/null, for a run that must not read the test's own. False when

@@ -10,11 +10,17 @@
 
 namespace fakes {
 
+std::filesystem::path TempDir::base() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? tmpdir : "/tmp";
+}
+
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tessaril-test-XXXXXX";
+  std::string pattern = (base() / kPrefix).string() + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-  path_ = pattern;
+  // The path the tool finds it by (its working folder, a real path): a TMPDIR may lead through
+  // a link.
+  path_ = std::filesystem::canonical(pattern);
 }
 
 TempDir::~TempDir() {

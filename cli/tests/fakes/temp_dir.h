@@ -14,6 +14,11 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  // The folder every one is made in, $TMPDIR or else /tmp; each is named the prefix and six
+  // random characters.
+  static std::filesystem::path base();
+  static constexpr std::string_view kPrefix = "tessaril-test-";
+
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& relative) const { return path_ / relative; }
 
