@@ -444,6 +444,7 @@ class InterruptingRegistry final : public ports::Registry {
     if (file == file_) interrupts_.interrupt();
     return registry_.file(component, file);
   }
+  void let_go() override { registry_.let_go(); }
 
  private:
   ports::Registry& registry_;

@@ -682,6 +682,49 @@ TEST_F(AddRemote, AReleaseIsReadFromItsBaseAndCopiedLikeAnyOther) {
   EXPECT_EQ(lock::Lock::parse(*fs.file("/app/tessaril.lock")).files.size(), 5u);  // and zeta.css
 }
 
+// The install may replace a registry folder that lies among the packages: the registry lets go
+// of what it holds after an install that ran, before the first file is read, and at no other time.
+TEST_F(AddRemote, TheRegistryLetsGoOnlyOnceAnInstallHasRun) {
+  const std::vector<std::string> all_files = {
+      "registry.json", "components/button/styles.css", "components/button/button.recipe.ts",
+      "components/button/button.tsx", "components/button/contract.json"};
+  const struct {
+    const char* name;
+    void (*adjust)(cli::AddOptions&);
+    bool install_fails;
+    std::size_t installs;
+    std::vector<std::size_t> let_go_points;  // requests before each let_go
+    std::size_t requests;                    // how many of all_files are requested, in order
+  } cases[] = {
+      {"an install, then the files", [](cli::AddOptions&) {}, false, 1, {1}, all_files.size()},
+      {"an install, no styles", [](cli::AddOptions& o) { o.no_styles = true; }, false, 1, {1}, 1},
+      {"an install that fails", [](cli::AddOptions&) {}, true, 1, {}, 1},
+      {"styles only", [](cli::AddOptions& o) { o.styles_only = true; }, false, 0, {}, all_files.size()},
+      {"a dry run", [](cli::AddOptions& o) { o.dry_run = true; }, false, 0, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::MemoryFs project("/app");
+    project.add_file("/app/tessaril.json", fakes::kDefaultInitFile);
+    fakes::MemoryRegistry served;
+    served.set_index(*embedded.index());
+    for (const char* file : {"styles.css", "button.recipe.ts", "button.tsx", "contract.json"})
+      served.add_file("button", file, *embedded.file("button", file));
+    fakes::RecordingOpener served_opener(served);
+    fakes::RecordingRunner npm;
+    if (c.install_fails) npm.queue_result(cli::fail(cli::IoError::other("`npm` exited with exit status: 1")));
+    fakes::CapturedOutput out;
+    cli::AddOptions options = options_for({"button"});
+    options.registry = "https://registry.example/r";
+    c.adjust(options);
+    const auto added = run(project, served_opener, out, npm, prompt, interrupts, false, options);
+    EXPECT_EQ(added.ok(), !c.install_fails);
+    EXPECT_EQ(npm.runs().size(), c.installs);
+    EXPECT_EQ(served.let_go_points(), c.let_go_points);
+    EXPECT_EQ(served.requests(), std::vector<std::string>(all_files.begin(), all_files.begin() + c.requests));
+  }
+}
+
 TEST_F(AddRemote, ADryRunFetchesOnlyFilesTheLockDoesNotKnow) {
   serve_button_files();
   // The stylesheet as a run that ended early left it, the recipe edited, the tsx recorded.

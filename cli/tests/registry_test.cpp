@@ -1,11 +1,13 @@
 #include "cli/ports/registry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "fakes/child_setup.h"
 #include "fakes/memory_fs.h"
 #include "fakes/temp_dir.h"
 
@@ -248,6 +250,54 @@ TEST(LocalRegistry, ARegistryFolderSwappedOnceHeldMovesNoRead) {
     const auto file = registry.file("chip", "chip.css");
     EXPECT_TRUE(done);
     EXPECT_EQ(file ? *file : file.error().display(), "chip\n");
+  }
+}
+
+// A registry folder replaced once it was held, as a package manager replaces one among the
+// packages it installs: the reads stay in the folder held until the registry lets go, and the
+// next read holds what stands under the name then, with the same care as the first.
+TEST(LocalRegistry, LettingGoHoldsTheFolderStandingThereAtTheNextRead) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    const char* link_to;  // the name becomes a link, in a shared sticky folder, to this folder
+    uid_t link_owner;
+    std::string outcome;  // of the read after letting go; {shared} stands for the shared folder
+  } cases[] = {
+      {"replaced by a folder", nullptr, 0, "new\n"},
+      {"replaced by the runner's own link", "new", fakes::kRoot, "new\n"},
+      {"replaced by another user's link", "new", fakes::kNobody,
+       "{shared}/reg leads through a link of another user in a shared sticky folder, which is not followed"},
+      {"removed", "", 0, "No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir place;
+    place.write("shared/reg/registry.json", "index\n");
+    place.write("shared/reg/components/chip/chip.css", "old\n");
+    place.write("shared/new/components/chip/chip.css", "new\n");
+    fs::permissions(place / "shared", fs::perms(01777));
+    ports::OsFs os;
+    ports::LocalRegistry registry(place / "shared/reg", os);
+    const auto index = registry.index();
+    EXPECT_EQ(index ? *index : index.error().display(), "index\n");
+
+    fs::rename(place / "shared/reg", place / "moved");
+    if (c.link_to == nullptr) {
+      fs::rename(place / "shared/new", place / "shared/reg");
+    } else if (*c.link_to != '\0') {
+      fs::create_directory_symlink(c.link_to, place / "shared/reg");
+      ASSERT_EQ(::lchown((place / "shared/reg").c_str(), c.link_owner, c.link_owner), 0);
+    }
+    const auto held = registry.file("chip", "chip.css");
+    EXPECT_EQ(held ? *held : held.error().display(), "old\n");
+
+    registry.let_go();
+    const auto afresh = registry.file("chip", "chip.css");
+    std::string outcome = c.outcome;
+    if (const auto at = outcome.find("{shared}"); at != std::string::npos)
+      outcome.replace(at, 8, (place / "shared").string());
+    EXPECT_EQ(afresh ? *afresh : afresh.error().display(), outcome);
   }
 }
 

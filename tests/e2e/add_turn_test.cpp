@@ -180,4 +180,65 @@ TEST_F(AddTurn, CtrlCAtTheTerminalEndsAddAtOnceAsEver) {
   EXPECT_EQ(text_of(logged("npm.log")), "orphaned\n");
 }
 
+// The package manager replaces a registry folder that lies among the packages while it installs,
+// as it replaces a package's folder: the files are read from the folder standing there once the
+// install has ended, as the plan made before it names them, and with the same care as before it.
+TEST_F(AddTurn, ARegistryFolderTheInstallReplacesIsReadWhereTheInstallLeftIt) {
+  const std::string registry = "node_modules/ui/registry";
+  const std::string installed = "/* the installed button */\n";
+  const std::string outside =
+      "refusing to read 'components/button/styles.css' from the registry: it leads "
+      "outside the registry folder";
+  const std::string replace = "rm -rf " + registry + "\n";
+  const struct {
+    const char* name;
+    std::string npm;  // after the registry folder is removed
+    int status;
+    std::string err;
+  } cases[] = {
+      {"by a folder", "cp -r installed " + registry + "\n", 0, ""},
+      {"by another user's link in a shared sticky folder",
+       "ln -s \"$PWD/installed\" " + registry + "\nchown -h " + std::to_string(fakes::kNobody) + " " +
+           registry + "\n",
+       7,
+       "tessaril: " + registry +
+           " leads through a link of another user in a shared sticky folder, which is not followed\n"},
+      {"by a folder with a link out of it",
+       "cp -r installed " + registry + "\nln -sf \"$PWD/private.css\" " + registry +
+           "/components/button/styles.css\n",
+       7, "tessaril: " + outside + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::TempDir project;
+    e2e::write_project(project);
+    e2e::button_registry(project, registry);
+    fs::permissions(project / "node_modules/ui", fs::perms(01777));
+    // What the install puts in its place: another stylesheet, and an index the run never reads.
+    e2e::button_registry(project, "installed", installed);
+    project.write("installed/registry.json", "not an index");
+    project.write("private.css", "secret\n");
+    tools.write("npm", replace + c.npm);
+
+    const e2e::Outcome o =
+        e2e::run(e2e::add({"button", "--registry", registry}, project.path(), tools.env()));
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, fakes::kButtonReport);
+    EXPECT_EQ(o.err, c.err);
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists(project / "src/styles/tessaril/button/styles.css"));
+      EXPECT_FALSE(fs::exists(project / "tessaril.lock"));
+      continue;
+    }
+    lock::Lock expected;
+    expected.record_component("button");
+    for (const e2e::CopiedFile& f : e2e::kButtonFiles) {
+      const std::string bytes = f.file == "styles.css" ? installed : e2e::built_in_file("button", f.file);
+      EXPECT_EQ(text_of(project / f.dest), bytes) << f.dest;
+      expected.record(f.dest, bytes);
+    }
+    EXPECT_EQ(text_of(project / "tessaril.lock"), expected.to_bytes());
+  }
+}
+
 }  // namespace

@@ -133,6 +133,9 @@ cli::Result<void> run(ports::FileSystem& fs, ports::RegistryOpener& registries, 
   }
   if (installs) {
     if (auto installed = ensure_packages(fs, runner, needed, *current_dir); !installed) return installed;
+    // A registry folder among the packages may have been replaced by the install: the files are
+    // read from the folder standing there now. The plan stays the one made from the index.
+    registry->let_go();
   }
   if (options.no_styles) return {};
 

@@ -1,5 +1,5 @@
 // Reading beneath a folder held open: the local registry's files, which must come from the
-// folder the run began with, whatever another user renames or links meanwhile.
+// folder as it was when held, whatever another user renames or links meanwhile.
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -80,7 +80,9 @@ IoResult<UniqueFd> open_without_links(int root, const Parts& parts) {
   return fail(IoError::from_errno(EISDIR));
 }
 
-// The parts of `text`, an absolute path, below `folder`, if it lies there (taken as written).
+// The parts of `text`, an absolute path, below `folder`, if it lies there. Both are compared as
+// text, no link followed: a ".." takes away the part before it, even where the kernel would
+// follow that part as a link to a folder first and go up from where it leads.
 std::optional<Parts> below(const std::string& text, const std::string& folder) {
   const Path place = Path(text).lexically_normal();
   const Path base = Path(folder).lexically_normal();
@@ -139,9 +141,11 @@ class OsHeldFolder final : public HeldFolder {
     Parts parts;  // where a Found name really is, below the folder
   };
 
-  // Follows the name's links one part at a time from descriptors held below the folder, as the
-  // kernel would from the folder itself: ".." of the folder, and an absolute link to anywhere
-  // else, lead out of it.
+  // Follows the name's links one part at a time from descriptors held below the folder. A part,
+  // a relative link and ".." go where the kernel would take them from the folder itself, and ".."
+  // of the folder leads out of it. An absolute link is taken by its text alone (below), not
+  // followed from the root as the kernel would: it stays inside only when its text names a place
+  // below the folder's real path or the path it was held by, and anything else leads out.
   IoResult<Walked> walk(const Parts& name) {
     std::deque<std::string> pending(name.begin(), name.end());
     std::vector<UniqueFd> folders;  // one for each of `parts`

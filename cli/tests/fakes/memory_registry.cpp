@@ -15,6 +15,7 @@ class Borrowed final : public ports::Registry {
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override {
     return registry_.file(component, file);
   }
+  void let_go() override { registry_.let_go(); }
 
  private:
   ports::Registry& registry_;
@@ -45,6 +46,8 @@ cli::IoResult<std::string> MemoryRegistry::file(std::string_view component, std:
   if (found == files_.end()) return cli::fail(cli::IoError::other("http status: 404"));
   return found->second;
 }
+
+void MemoryRegistry::let_go() { let_go_points_.push_back(requests_.size()); }
 
 std::unique_ptr<ports::Registry> RecordingOpener::open(const ports::RegistrySource& source) {
   opened_.push_back(source);

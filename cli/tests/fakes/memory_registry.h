@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,9 +23,13 @@ class MemoryRegistry final : public ports::Registry {
   // The requests in order, as paths below the registry's root ("registry.json",
   // "components/<component>/<file>").
   const std::vector<std::string>& requests() const { return requests_; }
+  // For each let_go, in order, how many requests came before it.
+  const std::vector<std::size_t>& let_go_points() const { return let_go_points_; }
 
   cli::IoResult<std::string> index() override;
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+  // Holds nothing; only noted.
+  void let_go() override;
 
  private:
   std::string index_;
@@ -32,6 +37,7 @@ class MemoryRegistry final : public ports::Registry {
   std::map<std::string, std::string> files_;  // by path below the root
   std::map<std::string, cli::IoError> file_failures_;
   std::vector<std::string> requests_;
+  std::vector<std::size_t> let_go_points_;
 };
 
 // Opens the one registry it was given, whatever the source, and records the sources.

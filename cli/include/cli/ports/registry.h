@@ -11,13 +11,18 @@
 namespace ports {
 
 // Where add gets the index and each component file. Raw bytes only: the port neither parses
-// the index nor knows which files a component has. Nothing is cached.
+// the index nor knows which files a component has. No bytes are kept between calls; a local
+// registry holds its folder from its first call until it lets go.
 // Layout: registry.json at the root, each file at components/<component>/<file>.
 class Registry {
  public:
   virtual ~Registry() = default;
   virtual cli::IoResult<std::string> index() = 0;
   virtual cli::IoResult<std::string> file(std::string_view component, std::string_view file) = 0;
+  // Lets go of what the registry holds, so that its next call finds its source afresh. add calls
+  // it once an install has run: the package manager may have replaced a registry folder that
+  // lies among the packages.
+  virtual void let_go() = 0;
 };
 
 // The registry carried inside the tool.
@@ -27,18 +32,22 @@ class EmbeddedRegistry final : public Registry {
   cli::IoResult<std::string> index() override;
   // Exact, case-sensitive match of the pair; anything else is a "not found" error.
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+  // Holds nothing.
+  void let_go() override {}
 };
 
 // A registry laid out in a folder, read through the FileSystem port, which it borrows. The
-// folder is found once, by the first call, and held: a later change of its name, or of a name
-// above it, moves no read. A file is read only where it really lies inside that folder: a link
-// in a cloned registry, or one that another user swaps in while the tool runs, must not bring any
-// file the user can read into the project.
+// folder is found by the first call and held until let_go; the next call finds and holds it
+// again. While held, a later change of its name, or of a name above it, moves no read. A file is
+// read only where it really lies inside the folder held: a link in a cloned registry, or one
+// that another user swaps in while the tool runs, must not bring any file the user can read
+// into the project.
 class LocalRegistry final : public Registry {
  public:
   LocalRegistry(Path folder, FileSystem& fs) : folder_(std::move(folder)), fs_(fs) {}
   cli::IoResult<std::string> index() override;
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+  void let_go() override { held_.reset(); }
 
  private:
   // The file at `name` below the folder.
@@ -57,6 +66,9 @@ class HttpsRegistry final : public Registry {
       : base_(std::move(base)), options_(std::move(options)) {}
   cli::IoResult<std::string> index() override;
   cli::IoResult<std::string> file(std::string_view component, std::string_view file) override;
+
+  // Holds nothing: each call is a request of its own.
+  void let_go() override {}
 
   // The body at "<base>/<path>"; nothing is trimmed, so a base ending in "/" gives "//".
   cli::IoResult<std::string> get(std::string_view path) const;
