@@ -90,8 +90,7 @@ int own_descriptor_named(int folder, const std::string& name) {
   if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return -1;
   int fd = -1;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
-  if (error != std::errc() || end != name.data() + name.size()) return -1;
+  if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) return -1;
   struct stat held;
   if (::fstat(folder, &held) != 0) return -1;
   for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
@@ -455,16 +454,7 @@ IoResult<void> overwrite_open_file(int fd, std::string_view bytes) {
       return fail(IoError::from_errno(error));
     }
   }
-  std::size_t offset = 0;
-  while (offset < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + offset, bytes.size() - offset, static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(last_os_error());
-    }
-    if (n == 0) return fail(IoError::other("failed to write whole buffer"));
-    offset += static_cast<std::size_t>(n);
-  }
+  if (auto written = write_all_at(fd, bytes, 0); !written) return written;
   if (::ftruncate(fd, length) != 0) return fail(last_os_error());
   return {};
 }
@@ -498,10 +488,6 @@ IoResult<void> make_dir(const Path& path) {
 Owner owner_of(const struct stat& st) {
   return st.st_uid == ::geteuid() ? Owner::Runner : st.st_uid == 0 ? Owner::Root : Owner::Other;
 }
-
-}  // namespace
-
-namespace {
 
 IoError not_a_regular_file(const Path& path) {
   return IoError::other(cli::path_text(path) + " is not a regular file");

@@ -1,5 +1,7 @@
 #pragma once
 // File descriptors for the operating-system ports: ownership and whole writes.
+#include <sys/types.h>
+
 #include <string_view>
 #include <utility>
 
@@ -40,5 +42,8 @@ enum class Blocked {
 
 // Writes every byte, retrying short and interrupted writes; any other failure is returned.
 cli::IoResult<void> write_all(int fd, std::string_view bytes, Blocked blocked = Blocked::Fail);
+
+// As write_all, from `offset` of a file, leaving the descriptor's own place where it is.
+cli::IoResult<void> write_all_at(int fd, std::string_view bytes, off_t offset);
 
 }  // namespace ports
